@@ -1,0 +1,11 @@
+# pavex_add_test(NAME SOURCES... LIBS...): a GoogleTest binary registered with CTest.
+function(pavex_add_test name)
+  if(NOT PAVEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
+                       PROPERTIES ENVIRONMENT "PAVEX_REGISTRY=${PROJECT_BINARY_DIR}/test-registry")
+endfunction()

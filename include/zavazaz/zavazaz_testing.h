@@ -1,0 +1,41 @@
+/*
+ * zavazaz fault injection, for tests only.
+ *
+ * Counts the calls of the component operations (odbc_GetDbsFlag to
+ * odbc_RollbackTrans in zavazaz.h) from the moment it is armed. The call
+ * numbered AFTER + 1 fails, and with ZVZ_FAULT_PERSISTENT so does every later
+ * one, exactly as a refused statement or a dead connection shows: handle 0,
+ * result 0, no row, an empty buffer, -1 from odbc_GetMaxNo. A failed call does
+ * nothing to the database, except that a failing odbc_CommitTrans rolls the
+ * transaction back, as a lost connection would.
+ *
+ * Nothing but a test reaches this: it is armed only by calling it, and when it
+ * is not armed every call pays one comparison.
+ */
+#ifndef ZAVAZAZ_ZAVAZAZ_TESTING_H
+#define ZAVAZAZ_ZAVAZAZ_TESTING_H
+
+#include "zavazaz/zavazaz.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef enum zvz_FaultMode {
+  ZVZ_FAULT_OFF = 0,
+  ZVZ_FAULT_TRANSIENT = 1,  /* only the one call fails */
+  ZVZ_FAULT_PERSISTENT = 2, /* that call and every later one fail */
+} zvz_FaultMode;
+
+/* Arms (or with ZVZ_FAULT_OFF disarms) the injector: AFTER calls succeed,
+ * then calls fail as MODE says. */
+ZAVAZAZ_API void zvz_InjectFault(int32_t after, zvz_FaultMode mode);
+
+/* How many calls the armed injector has made fail so far. */
+ZAVAZAZ_API int32_t zvz_InjectedFaultCount(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZAVAZAZ_ZAVAZAZ_TESTING_H */

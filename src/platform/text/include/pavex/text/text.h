@@ -1,0 +1,37 @@
+// Text as the component handles it: UTF-16 inside, narrow text at the edges.
+//
+// The component keeps every string as UTF-16 (std::u16string). The
+// database-access library takes NUL-terminated narrow text: UTF-8, or the
+// process's locale codeset where that is another one (a GB18030 locale, say).
+// These functions are pure, thread-safe and never throw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pavex::text {
+
+// UTF-8 <-> UTF-16. Ill-formed input is replaced by U+FFFD, never dropped.
+std::u16string fromUtf8(std::string_view utf8);
+std::string toUtf8(std::u16string_view utf16);
+
+// The narrow text of the database-access library. It is UTF-8 unless the
+// current locale's codeset is another one other than plain ASCII (the "C"
+// locale), in which case it is that codeset, converted with iconv; a
+// character the codeset cannot hold becomes '?'.
+std::string toNarrow(std::u16string_view utf16);
+std::u16string fromNarrow(std::string_view narrow);
+// True when narrow text is UTF-8, so that no conversion through iconv runs.
+bool narrowIsUtf8();
+
+// Upper case by the simple (one to one) Unicode case mapping, the same in
+// every locale. The result has the same length in UTF-16 code units whenever
+// the mapping stays within one plane, which it does for every assigned letter.
+std::u16string toUpper(std::u16string_view utf16);
+
+// The nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4,
+// -2.5 -> -2).
+std::int64_t roundHalfEven(double value);
+
+}  // namespace pavex::text

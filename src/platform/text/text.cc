@@ -1,0 +1,152 @@
+#include "pavex/text/text.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace pavex::text {
+
+std::u16string fromUtf8(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+  const int32_t length = static_cast<int32_t>(utf8.size());
+  int32_t i = 0;
+  while (i < length) {
+    if (s[i] < 0x80) {  // The common case, kept out of the decoder.
+      out.push_back(static_cast<char16_t>(s[i++]));
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) c = 0xFFFD;
+    if (c <= 0xFFFF) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+      out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+    }
+  }
+  return out;
+}
+
+std::string toUtf8(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size() * 3);
+  const char16_t* s = utf16.data();
+  const int32_t length = static_cast<int32_t>(utf16.size());
+  int32_t i = 0;
+  while (i < length) {
+    if (s[i] < 0x80) {
+      out.push_back(static_cast<char>(s[i++]));
+      continue;
+    }
+    UChar32 c;
+    U16_NEXT(s, i, length, c);
+    if (U_IS_SURROGATE(c)) c = 0xFFFD;  // an unpaired surrogate
+    uint8_t bytes[4];
+    int32_t n = 0;
+    UBool error = false;
+    U8_APPEND(bytes, n, 4, c, error);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+  }
+  return out;
+}
+
+namespace {
+
+const char* localeCodeset() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset ? codeset : "";
+}
+
+bool isUtf8OrAscii(const char* codeset) {
+  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0 ||
+         strcmp(codeset, "ANSI_X3.4-1968") == 0 || strcasecmp(codeset, "ASCII") == 0 ||
+         *codeset == '\0';
+}
+
+// Runs iconv over the whole input; characters the target cannot hold become '?'.
+std::string convert(const char* to, const char* from, std::string_view input) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
+  std::string out(input.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(input.data());
+  size_t inLeft = input.size();
+  char* dst = out.data();
+  size_t outLeft = out.size();
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      const size_t used = static_cast<size_t>(dst - out.data());
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      outLeft = out.size() - used;
+    } else {  // EILSEQ or EINVAL: skip one input byte, write '?'
+      ++in;
+      --inLeft;
+      if (outLeft == 0) {
+        const size_t used = static_cast<size_t>(dst - out.data());
+        out.resize(out.size() * 2);
+        dst = out.data() + used;
+        outLeft = out.size() - used;
+      }
+      *dst++ = '?';
+      --outLeft;
+    }
+  }
+  out.resize(static_cast<size_t>(dst - out.data()));
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+bool narrowIsUtf8() { return isUtf8OrAscii(localeCodeset()); }
+
+std::string toNarrow(std::u16string_view utf16) {
+  std::string utf8 = toUtf8(utf16);
+  const char* codeset = localeCodeset();
+  if (isUtf8OrAscii(codeset)) return utf8;
+  return convert(codeset, "UTF-8", utf8);
+}
+
+std::u16string fromNarrow(std::string_view narrow) {
+  const char* codeset = localeCodeset();
+  if (isUtf8OrAscii(codeset)) return fromUtf8(narrow);
+  return fromUtf8(convert("UTF-8", codeset, narrow));
+}
+
+std::u16string toUpper(std::u16string_view utf16) {
+  std::u16string out;
+  out.reserve(utf16.size());
+  const char16_t* s = utf16.data();
+  const int32_t length = static_cast<int32_t>(utf16.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c;
+    U16_NEXT(s, i, length, c);
+    const UChar32 upper = (c >= 'a' && c <= 'z') ? c - 32 : (c < 0x80 ? c : u_toupper(c));
+    if (upper <= 0xFFFF) {
+      out.push_back(static_cast<char16_t>(upper));
+    } else {
+      out.push_back(static_cast<char16_t>(U16_LEAD(upper)));
+      out.push_back(static_cast<char16_t>(U16_TRAIL(upper)));
+    }
+  }
+  return out;
+}
+
+std::int64_t roundHalfEven(double value) {
+  // nearbyint rounds in the current rounding mode, which is to-nearest-even
+  // unless someone changed it; rint/nearbyint both honour it.
+  return static_cast<std::int64_t>(std::nearbyint(value));
+}
+
+}  // namespace pavex::text

@@ -1,0 +1,47 @@
+#include "pavex/text/text.h"
+
+#include <gtest/gtest.h>
+
+namespace pavex::text {
+namespace {
+
+TEST(Text, Utf8RoundTripKeepsChineseAndAstralCharacters) {
+  const std::string samples[] = {"", "plain", "合同管理", "a\xF0\x9F\x98\x80z", "x'y\\z"};
+  for (const auto& s : samples) {
+    EXPECT_EQ(toUtf8(fromUtf8(s)), s) << s;
+  }
+  EXPECT_EQ(fromUtf8("合同"), u"合同");
+}
+
+TEST(Text, IllFormedUtf8BecomesReplacementCharacter) {
+  EXPECT_EQ(fromUtf8("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(toUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+}
+
+TEST(Text, UpperCaseIsSimpleMappingIndependentOfLocale) {
+  struct Row {
+    std::u16string in, out;
+  } rows[] = {
+      {u"contract", u"CONTRACT"}, {u"o'neil", u"O'NEIL"}, {u"straße", u"STRAßE"},  // no ß -> SS
+      {u"ǆ", u"Ǆ"},               {u"合同abc", u"合同ABC"}, {u"äöü", u"ÄÖÜ"},
+      {u"\U00010428", u"\U00010400"},  // Deseret, outside the basic plane
+  };
+  for (const auto& row : rows) EXPECT_EQ(toUpper(row.in), row.out);
+}
+
+TEST(Text, RoundsHalvesToEven) {
+  struct Row {
+    double in;
+    std::int64_t out;
+  } rows[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-0.6, -1}};
+  for (const auto& row : rows) EXPECT_EQ(roundHalfEven(row.in), row.out) << row.in;
+}
+
+TEST(Text, NarrowTextIsUtf8UnderTheDefaultLocale) {
+  ASSERT_TRUE(narrowIsUtf8());
+  EXPECT_EQ(toNarrow(u"检索"), "检索");
+  EXPECT_EQ(fromNarrow("检索"), u"检索");
+}
+
+}  // namespace
+}  // namespace pavex::text
