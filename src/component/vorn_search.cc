@@ -1,0 +1,157 @@
+#include "component/vorn_search.h"
+
+#include "component/registry.h"
+#include "dbaccess/library.h"
+#include "fieldconfig/fields_set.h"
+#include "search/stop_flag.h"
+
+namespace pavex::component {
+
+TeskCLS_VornSearch::TeskCLS_VornSearch(VornSearchEvents& events) : events_(events) {}
+
+TeskCLS_VornSearch::~TeskCLS_VornSearch() {
+  // A progress window left open outlives the instance; from now on its
+  // button only closes it.
+  if (frmSt) frmSt->setEvents(nullptr);
+  closeDialog();
+}
+
+void TeskCLS_VornSearch::closeDialog() {
+  if (!frmSetItem) return;
+  std::shared_ptr<fieldconfig::FrmSet> dialog = std::move(frmSetItem);
+  dialog->setEvents(nullptr);
+  dialog->setTag(u"Unload");
+  (void)dialog->unload();
+}
+
+ui::Status TeskCLS_VornSearch::requireInit() const {
+  if (!frmSetItem) {
+    return ui::Status::error(ui::ErrorCode::kObjectNotLoaded,
+                             "the component has no dialog yet: call Init first");
+  }
+  return ui::Status::ok();
+}
+
+fieldconfig::FieldLoadContext TeskCLS_VornSearch::loadContext() {
+  return fieldconfig::FieldLoadContext{mlngHdbc, *frmSetItem, *this};
+}
+
+ui::Status TeskCLS_VornSearch::Init(std::int32_t lngHdbc) {
+  mlngHdbc = lngHdbc;
+  // A repeated Init starts over with a fresh dialog; the earlier one is
+  // unloaded rather than left behind hidden.
+  closeDialog();
+  auto dialog = std::make_shared<fieldconfig::FrmSet>();
+  dialog->setEvents(this);
+  frmSetItem = dialog;
+  if (ui::Status s = dialog->load(); !s.isOk()) return s;
+  dialog->setTag(u"");
+  dialog->plngHdbc = lngHdbc;
+  const int designTabs = dialog->tabItem.count();
+  for (int n = 0; n < designTabs; ++n) {
+    if (ui::Status s = dialog->tabItem.remove(1); !s.isOk()) return s;
+  }
+  mlstResult = std::make_shared<search::ResultList>();
+  mlngDbsFlag = dbaccess::Library::dbsFlag();
+  return ui::Status::ok();
+}
+
+ui::Status TeskCLS_VornSearch::AddChooseItem(const std::u16string& strMainTableName,
+                                             const std::u16string& strSystemDescription,
+                                             std::int32_t* result) {
+  if (ui::Status s = requireInit(); !s.isOk()) return s;
+  return component::AddChooseItem(*frmSetItem, strMainTableName, strSystemDescription, result);
+}
+
+ui::Status TeskCLS_VornSearch::remvoeChooseItem(const std::u16string& strMainTableName,
+                                                std::int32_t* result) {
+  if (ui::Status s = requireInit(); !s.isOk()) return s;
+  return component::remvoeChooseItem(*frmSetItem, strMainTableName, result);
+}
+
+ui::Status TeskCLS_VornSearch::FieldsSet() {
+  if (ui::Status s = requireInit(); !s.isOk()) return s;
+  std::shared_ptr<fieldconfig::FrmSet> dialog = frmSetItem;  // survives a repeated Init inside
+  return fieldconfig::FieldsSet(*dialog, fieldconfig::FieldLoadContext{mlngHdbc, *dialog, *this});
+}
+
+ui::Status TeskCLS_VornSearch::SearchSystem(const std::u16string& txtSearchInfo) {
+  if (ui::Status s = requireInit(); !s.isOk()) return s;
+  // Held here, so that a handler's repeated Init cannot pull them away mid-run.
+  std::shared_ptr<fieldconfig::FrmSet> dialog = frmSetItem;
+  std::shared_ptr<search::ResultList> results = mlstResult;
+  search::SearchSystem(search::SearchRunContext{mlngHdbc, mlngDbsFlag, *dialog, *results, *this},
+                       txtSearchInfo);
+  return ui::Status::ok();
+}
+
+ui::Status TeskCLS_VornSearch::SearchInResult(const std::u16string& txtSearchInfo) {
+  if (ui::Status s = requireInit(); !s.isOk()) return s;
+  std::shared_ptr<search::ResultList> results = mlstResult;
+  return search::SearchInResult(*results, *this, txtSearchInfo);
+}
+
+ui::Status TeskCLS_VornSearch::cancelSearching() {
+  if (!frmSt) return ui::Status::ok();
+  std::shared_ptr<progress::FrmState> window = frmSt;
+  (void)window->unload();  // UnloadWindow empties frmSt and sets the stop flag
+  mblnCancelled = true;
+  return ui::Status::ok();
+}
+
+std::shared_ptr<progress::FrmState> TeskCLS_VornSearch::openProgressWindow() {
+  auto window = std::make_shared<progress::FrmState>();
+  // The window an earlier run left open no longer reaches this instance.
+  if (frmSt) frmSt->setEvents(nullptr);
+  window->setEvents(this);
+  frmSt = window;
+  (void)window->load();
+  return window;
+}
+
+void TeskCLS_VornSearch::UnloadWindow() {
+  if (frmSt) frmSt->setEvents(nullptr);
+  frmSt.reset();
+  search::gblnSearchStopped() = true;
+}
+
+void TeskCLS_VornSearch::LoadFields(const std::u16string& MainTableName, std::int16_t lstIndex) {
+  fieldconfig::LoadTableFields(loadContext(), MainTableName, lstIndex);
+}
+
+void TeskCLS_VornSearch::LoadFieldsSet(const std::u16string& MainTableName,
+                                       std::int16_t lstIndex) {
+  fieldconfig::LoadSelectedFields(loadContext(), MainTableName, lstIndex,
+                                  fieldconfig::kWithoutRecordId);
+}
+
+void TeskCLS_VornSearch::StartSearchMainTable(const std::u16string& SystemDescript,
+                                              const std::u16string& MainTableName) {
+  events_.StartSearchMainTable(SystemDescript, MainTableName);
+}
+
+void TeskCLS_VornSearch::SearchInfo(bool newRecord, const std::u16string& FieldName,
+                                    const std::u16string& fldDescription,
+                                    const std::u16string& FieldValue) {
+  events_.SearchInfo(newRecord, FieldName, fldDescription, FieldValue);
+}
+
+void TeskCLS_VornSearch::LoadingFields(const std::u16string& MainTableName,
+                                       const std::u16string& fldDescription) {
+  events_.LoadingFields(MainTableName, fldDescription);
+}
+
+void TeskCLS_VornSearch::LoadFinishFields(const std::u16string& MainTableName) {
+  events_.LoadFinishFields(MainTableName);
+}
+
+void TeskCLS_VornSearch::LoadFinishSelectedFields(const std::u16string& MainTableName) {
+  events_.LoadFinishSelectedFields(MainTableName);
+}
+
+void TeskCLS_VornSearch::LoadingSelectedFields(const std::u16string& MainTableName,
+                                               const std::u16string& fldDescription) {
+  events_.LoadingSelectedFields(MainTableName, fldDescription);
+}
+
+}  // namespace pavex::component

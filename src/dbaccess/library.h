@@ -1,0 +1,56 @@
+// The component's calls into the database-access library, with UTF-16 text.
+//
+// Each function converts its text to the library's narrow form and calls the
+// library operation of the same meaning once; results are the library's own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pavex::dbaccess {
+
+class Library {
+ public:
+  static std::int32_t dbsFlag();
+  static std::int32_t useDatabase(std::int32_t hdbc, std::u16string_view name);
+  // A query; a handle above 0 has rows to fetch and must be freed once.
+  static std::int32_t execQuery(std::int32_t hdbc, std::u16string_view sql);
+  static std::int32_t moveFirst(std::int32_t hstmt);
+  static std::int32_t moveNext(std::int32_t hstmt);
+  // The first row the way the database kind reads it: kind 2 takes it with
+  // moveNext, every other kind with moveFirst. Nonzero: a row is current.
+  static std::int32_t moveToFirstRow(std::int32_t hstmt, std::int32_t dbsKind);
+  static std::int32_t getData(std::int32_t hstmt, std::int32_t column, char* buffer);
+  static std::int32_t freeStatement(std::int32_t hstmt);
+  // A statement without rows, in the open transaction.
+  static std::int32_t execStatement(std::int32_t hdbc, std::u16string_view sql);
+  static std::int32_t maxNo(std::int32_t hdbc, std::u16string_view column,
+                            std::u16string_view table);
+  static std::int32_t beginTransaction(std::int32_t hdbc);
+  static std::int32_t commitTransaction(std::int32_t hdbc);
+  static std::int32_t rollbackTransaction(std::int32_t hdbc);
+  // Why the last call on the connection failed ("" when it did not).
+  static std::u16string lastError(std::int32_t hdbc);
+};
+
+// Owns a statement handle and frees it once, on every path out of a scope.
+class [[nodiscard]] Statement {
+ public:
+  explicit Statement(std::int32_t hstmt = 0) : hstmt_(hstmt) {}
+  ~Statement() { reset(); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  std::int32_t handle() const { return hstmt_; }
+  bool isOpen() const { return hstmt_ > 0; }
+  // Frees the statement now (if open); later calls do nothing.
+  void reset(std::int32_t hstmt = 0);
+  // Gives up ownership without freeing.
+  std::int32_t release();
+
+ private:
+  std::int32_t hstmt_;
+};
+
+}  // namespace pavex::dbaccess

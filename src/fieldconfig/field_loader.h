@@ -1,0 +1,44 @@
+// Loading a system's candidate and chosen fields from the database.
+//
+// The candidates come from the catalog (SMCN joined to SMTN, in "TESK_SYS"),
+// the chosen fields from the settings table XTJS (in "TESK_DATA"), and on
+// request the table's record-identifier column (ST08 of SMTN). The loads
+// never fail to their caller: a run-time error ends the load, keeps what was
+// added, raises nothing more, frees what it holds and returns normally.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fieldconfig/field_load_events.h"
+#include "fieldconfig/frm_set.h"
+
+namespace pavex::fieldconfig {
+
+// What a load works on: the host's connection, the dialog that holds the
+// lists, and the receiver of the loading events.
+struct FieldLoadContext {
+  std::int32_t hdbc;
+  FrmSet& frmSet;
+  FieldLoadEvents& events;
+};
+
+// Appends the record-identifier column to the chosen list (with "IDNO").
+inline constexpr std::int16_t kWithRecordId = -1;
+inline constexpr std::int16_t kWithoutRecordId = 0;
+
+// Fills lstCanChoose(i) from the catalog, then the chosen list (flag 0).
+void LoadTableFields(const FieldLoadContext& context, const std::u16string& strMainTableName,
+                     std::int16_t lstIndex);
+
+// Rebuilds lstChose(i) from the settings table, giving its previous fields
+// back to the candidates first; with kWithRecordId appends the
+// record-identifier column.
+void LoadSelectedFields(const FieldLoadContext& context, const std::u16string& strMainTableName,
+                        std::int16_t lstIndex, std::int16_t blnWithRecordId);
+
+// Takes a stored field out of the candidates: true when it was a candidate,
+// or when the candidate list was empty.
+bool TakeCandidateField(FrmSet& frmSet, const std::u16string& strFieldName, std::int16_t lstIndex);
+
+}  // namespace pavex::fieldconfig

@@ -1,0 +1,51 @@
+// Control arrays: controls of one name told apart by an element index.
+//
+// Element 0 is made with the form's design. Further elements are loaded at
+// run time from element 0: same container, position, size, font and
+// handlers, no contents, invisible. Elements are visited in ascending index.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pavex/ui/control.h"
+#include "pavex/ui/status.h"
+
+namespace pavex::ui {
+
+class PAVEX_UI_API ControlArrayBase {
+ public:
+  const std::u16string& name() const { return name_; }
+  bool isLoaded(int index) const;
+  // Loads element `index` (>= 1) from element 0; kAlreadyLoaded when it is.
+  Status load(int index);
+  // Unloads element `index`; kObjectNotLoaded when it is not loaded, and
+  // kInvalidOperation for the design element 0.
+  Status unload(int index);
+  // The loaded indices, ascending (0 included).
+  std::vector<int> indices() const;
+  int count() const { return static_cast<int>(elements_.size()); }
+
+ protected:
+  ControlArrayBase(std::u16string name, std::shared_ptr<Control> design);
+  std::shared_ptr<Control> get(int index) const;
+
+ private:
+  std::u16string name_;
+  std::map<int, std::shared_ptr<Control>> elements_;
+};
+
+template <class T>
+class ControlArray : public ControlArrayBase {
+ public:
+  ControlArray(std::u16string name, std::shared_ptr<T> design)
+      : ControlArrayBase(std::move(name), std::move(design)) {}
+  // The element, or nullptr when it is not loaded.
+  T* operator()(int index) const { return static_cast<T*>(get(index).get()); }
+  // A reference that keeps the element alive even if it is unloaded meanwhile.
+  std::shared_ptr<T> share(int index) const { return std::static_pointer_cast<T>(get(index)); }
+};
+
+}  // namespace pavex::ui

@@ -1,0 +1,89 @@
+// The desktop of one user-interface thread: its open windows, its message
+// queue and its platform. Every form and control belongs to the thread that
+// created it; Desktop::current() is that thread's desktop.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "pavex/ui/export.h"
+#include "pavex/ui/form.h"
+#include "pavex/ui/input.h"
+#include "pavex/ui/platform.h"
+
+namespace pavex::ui {
+
+class PAVEX_UI_API Desktop {
+ public:
+  static Desktop& current();
+
+  // The platform; a HeadlessPlatform until set. Not owned; it must outlive
+  // its use (set nullptr to go back to the headless one).
+  Platform& platform() const { return *platform_; }
+  void setPlatform(Platform* platform);
+
+  // The message queue.
+  void post(InputMessage message);
+  std::size_t pendingCount() const { return queue_.size(); }
+  // Processes every message queued at this moment (after letting the
+  // platform deliver its native events); messages posted meanwhile wait for
+  // the next call. Safe to call from inside a handler.
+  void processPendingMessages();
+  // Takes and dispatches one message; false when the queue is empty.
+  bool dispatchOne();
+
+  // The system timer: seconds since midnight.
+  float timer() { return platform_->timeOfDay(); }
+  ScreenSize screen() { return platform_->screenSize(); }
+  void messageBox(Form* owner, std::u16string_view caption, std::u16string_view text) {
+    platform_->messageBox(owner, caption, text);
+  }
+
+  // Loaded forms, oldest first.
+  std::vector<std::shared_ptr<Form>> openForms() const;
+  Form* formByHandle(std::int32_t hwnd) const;
+  // The innermost form shown modally, or nullptr.
+  Form* modalForm() const;
+
+ private:
+  friend class Form;
+  Desktop();
+  void formLoaded(std::shared_ptr<Form> form);
+  void formUnloaded(Form& form);
+  void formShown(Form& form);
+  void pushModal(Form& form);
+  void popModal(Form& form);
+  bool deliver(const InputMessage& message);
+
+  Platform* platform_;
+  std::deque<InputMessage> queue_;
+  std::vector<std::shared_ptr<Form>> forms_;
+  std::vector<Form*> modalStack_;
+  std::int32_t nextHandle_ = 1;
+  std::uint64_t showCounter_ = 0;
+};
+
+// The window functions the progress window is placed with.
+inline constexpr std::int32_t HWND_TOPMOST = -1;
+inline constexpr std::int32_t HWND_NOTOPMOST = -2;
+inline constexpr std::uint32_t SWP_NOSIZE = 0x0001;
+inline constexpr std::uint32_t SWP_NOMOVE = 0x0002;
+inline constexpr std::uint32_t SWP_NOACTIVATE = 0x0010;
+inline constexpr std::uint32_t SWP_SHOWWINDOW = 0x0040;
+inline constexpr std::uint32_t SWP_HIDEWINDOW = 0x0080;
+inline constexpr std::int32_t SW_HIDE = 0;
+inline constexpr std::int32_t SW_SHOW = 5;
+
+// Places a window in the z-order (HWND_TOPMOST / HWND_NOTOPMOST), moves and
+// sizes it unless the flags say not to, and shows or hides it. Returns 1, or
+// 0 for an unknown handle.
+PAVEX_UI_API std::int32_t SetWindowPos(std::int32_t hwnd, std::int32_t insertAfter, int x, int y,
+                                       int cx, int cy, std::uint32_t flags);
+// SW_SHOW shows a window modelessly, SW_HIDE hides it. Returns whether it was
+// visible before, or 0 for an unknown handle.
+PAVEX_UI_API std::int32_t ShowWindow(std::int32_t hwnd, std::int32_t command);
+
+}  // namespace pavex::ui
