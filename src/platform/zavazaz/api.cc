@@ -1,0 +1,184 @@
+// The operations a component uses. Each one: the call frame (trace, fault
+// injector, handles), its argument checks, then the backend.
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "call.h"
+#include "guard.h"
+#include "identifier.h"
+#include "narrow_text.h"
+#include "zavazaz/zavazaz.h"
+
+using zavazaz::Call;
+using zavazaz::guarded;
+using zavazaz::numberArg;
+using zavazaz::textArg;
+
+namespace {
+
+// The backend of the call's connection, or nullptr (the call then fails).
+zavazaz::Connection* backendOf(const Call& call) {
+  if (call.injectedFault()) return nullptr;
+  zavazaz::ConnectionEntry* entry = call.connection();
+  return entry ? entry->backend.get() : nullptr;
+}
+
+zavazaz::Statement* backendOfStatement(const Call& call) {
+  if (call.injectedFault()) return nullptr;
+  zavazaz::StatementEntry* entry = call.statement();
+  return entry ? entry->backend.get() : nullptr;
+}
+
+using Move = zavazaz::Status (zavazaz::Statement::*)(zavazaz::Row*);
+
+int32_t move(int32_t hstmt, const char* operation, Move how) {
+  return guarded(0, [&]() -> int32_t {
+    const Call call = Call::onStatement(hstmt, operation, {});
+    zavazaz::Statement* statement = backendOfStatement(call);
+    if (!statement) return 0;
+    zavazaz::Row row = zavazaz::Row::kNone;
+    if (!call.check((statement->*how)(&row))) return 0;
+    return row == zavazaz::Row::kCurrent ? 1 : 0;
+  });
+}
+
+using Transaction = zavazaz::Status (zavazaz::Connection::*)();
+
+int32_t transaction(int32_t hdbc, const char* operation, Transaction how) {
+  return guarded(0, [&]() -> int32_t {
+    const Call call(hdbc, operation, {});
+    zavazaz::Connection* connection = backendOf(call);
+    if (!connection) return 0;
+    return call.check((connection->*how)()) ? 1 : 0;
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t odbc_GetDbsFlag(void) {
+  return guarded(0, []() -> int32_t {
+    const Call call(0, "odbc_GetDbsFlag", {});
+    return call.injectedFault() ? 0 : zavazaz::globals().dbsFlag;
+  });
+}
+
+int32_t sysUseDataBase(int32_t hdbc, const char* name) {
+  return guarded(0, [&]() -> int32_t {
+    const Call call(hdbc, "sysUseDataBase", {textArg(name)});
+    zavazaz::Connection* connection = backendOf(call);
+    if (!connection) return 0;
+    if (!name || !zavazaz::isPlainIdentifier(name)) return call.fail("not a database name");
+    return call.check(connection->selectDatabase(name)) ? 1 : 0;
+  });
+}
+
+int32_t ExecSQL(int32_t hdbc, const char* sql) {
+  return guarded(0, [&]() -> int32_t {
+    const Call call(hdbc, "ExecSQL", {textArg(sql)});
+    zavazaz::Connection* connection = backendOf(call);
+    if (!connection) return 0;
+    if (!sql) return call.fail("no SQL text");
+    std::unique_ptr<zavazaz::Statement> statement;
+    if (!call.check(connection->query(zavazaz::utf8FromNarrow(sql), &statement))) return 0;
+    return zavazaz::globals().handles.addStatement(hdbc, std::move(statement));
+  });
+}
+
+int32_t sysBufferTableMoveFrist(int32_t hstmt) {
+  return move(hstmt, "sysBufferTableMoveFrist", &zavazaz::Statement::moveFirst);
+}
+
+int32_t sysBufferTableMoveNext(int32_t hstmt) {
+  return move(hstmt, "sysBufferTableMoveNext", &zavazaz::Statement::moveNext);
+}
+
+int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
+  return guarded(0, [&]() -> int32_t {
+    const Call call = Call::onStatement(hstmt, "sysBufferTableGetData", {numberArg(column)});
+    if (!buffer) return call.fail("no buffer");
+    const size_t capacity = std::strlen(buffer) + 1;
+    buffer[0] = '\0';
+    zavazaz::Statement* statement = backendOfStatement(call);
+    if (!statement) return 0;
+    if (!statement->hasRow()) return call.fail("no current row");
+    if (column < 1 || column > statement->columnCount()) {
+      return call.fail("no column " + std::to_string(column));
+    }
+    std::string value;
+    (void)statement->text(column, &value);  // NULL reads as ""
+    const std::string narrow = zavazaz::narrowFromUtf8(value);
+    const size_t length = zavazaz::fittingLength(narrow, capacity - 1);
+    std::memcpy(buffer, narrow.data(), length);
+    buffer[length] = '\0';
+    return call.check(zavazaz::Status::ok()) ? 1 : 0;
+  });
+}
+
+int32_t odbc_FreeStmtHandle(int32_t hstmt) {
+  return guarded(0, [&]() -> int32_t {
+    const Call call = Call::onStatement(hstmt, "odbc_FreeStmtHandle", {});
+    // Even a failing free releases the statement: the caller can do nothing
+    // more about it, and it must not stay open for the connection's life.
+    const bool released = call.statement() && zavazaz::globals().handles.removeStatement(hstmt);
+    if (call.injectedFault() || !released) return 0;
+    return call.check(zavazaz::Status::ok()) ? 1 : 0;
+  });
+}
+
+int32_t odbc_ExecSQL(int32_t hdbc, const char* sql) {
+  return guarded(0, [&]() -> int32_t {
+    const Call call(hdbc, "odbc_ExecSQL", {textArg(sql)});
+    zavazaz::Connection* connection = backendOf(call);
+    if (!connection) return 0;
+    if (!sql) return call.fail("no SQL text");
+    return call.check(connection->execute(zavazaz::utf8FromNarrow(sql))) ? 1 : 0;
+  });
+}
+
+int32_t odbc_GetMaxNo(int32_t hdbc, const char* column, const char* table) {
+  return guarded(-1, [&]() -> int32_t {
+    const Call call(hdbc, "odbc_GetMaxNo", {textArg(column), textArg(table)});
+    zavazaz::Connection* connection = backendOf(call);
+    if (!connection) return -1;
+    if (!column || !table || !zavazaz::isPlainIdentifier(column) ||
+        !zavazaz::isPlainIdentifier(table)) {
+      call.fail("not a column and table name");
+      return -1;
+    }
+    int64_t value = 0;
+    if (!call.check(connection->maxNo(column, table, &value))) return -1;
+    if (value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max()) {
+      call.fail("the greatest number does not fit in 32 bits");
+      return -1;
+    }
+    return static_cast<int32_t>(value);
+  });
+}
+
+int32_t odbc_BeginTrans(int32_t hdbc) {
+  return transaction(hdbc, "odbc_BeginTrans", &zavazaz::Connection::begin);
+}
+
+int32_t odbc_CommitTrans(int32_t hdbc) {
+  return guarded(0, [&]() -> int32_t {
+    const Call call(hdbc, "odbc_CommitTrans", {});
+    zavazaz::ConnectionEntry* entry = call.connection();
+    if (call.injectedFault()) {
+      // As a lost connection would: the transaction is gone.
+      if (entry) (void)entry->backend->rollback();
+      return 0;
+    }
+    if (!entry) return 0;
+    return call.check(entry->backend->commit()) ? 1 : 0;
+  });
+}
+
+int32_t odbc_RollbackTrans(int32_t hdbc) {
+  return transaction(hdbc, "odbc_RollbackTrans", &zavazaz::Connection::rollback);
+}
+
+}  // extern "C"

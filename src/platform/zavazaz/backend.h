@@ -1,0 +1,94 @@
+// The database backends behind the C interface of zavazaz.
+//
+// A backend is a Connection and the Statements it opens. The C layer keeps
+// the handles, the trace hook and the fault injector, checks the arguments
+// and converts text; a backend only talks to its database:
+//  - all text crossing these interfaces is UTF-8 (the target of
+//    openConnection excepted, which is passed on as the caller gave it);
+//  - names of databases, tables and columns reaching a backend are plain
+//    identifiers (see identifier.h);
+//  - every call reports through a Status, and nothing throws.
+//
+// Adding a backend: write its Connection and Statement, and add its scheme
+// to the table in backend_factory.cc.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "status.h"
+
+namespace zavazaz {
+
+// Whether a move left a row current.
+enum class Row { kCurrent, kNone };
+
+// Whether a value read from the current row was NULL (given as "").
+enum class Value { kText, kNull };
+
+// The rows of one query, fetched one at a time. A statement never outlives
+// the connection that opened it.
+class Statement {
+ public:
+  virtual ~Statement() = default;
+
+  // Makes the first row current, running the query again when it has
+  // already moved. On failure no row is current.
+  virtual Status moveFirst(Row* row) = 0;
+
+  // Makes the next row current; the first call after the query was opened
+  // makes the first row current. After the last row no row is current and
+  // further calls keep it so (they never start over).
+  virtual Status moveNext(Row* row) = 0;
+
+  virtual bool hasRow() const = 0;
+  virtual int32_t columnCount() const = 0;
+
+  // REQUIRES: hasRow(), 1 <= column <= columnCount().
+  // Stores the column's value, as text, in *text ("" for NULL).
+  virtual Value text(int32_t column, std::string* text) = 0;
+};
+
+// One connection to the databases of a target, each with a name. One
+// database is selected; unqualified names of later statements resolve in
+// it first, then in the others. One transaction covers every database.
+class Connection {
+ public:
+  // Closes the connection; an open transaction is rolled back.
+  // REQUIRES: every statement of the connection has been destroyed.
+  virtual ~Connection() = default;
+
+  // Selects database NAME. An unknown name is an error and changes nothing.
+  virtual Status selectDatabase(std::string_view name) = 0;
+
+  // Opens the one query in SQL with its rows ready to fetch, none current.
+  // Stores the statement in *statement on success.
+  virtual Status query(std::string_view sql, std::unique_ptr<Statement>* statement) = 0;
+
+  // Runs the one statement in SQL to its end (in the open transaction, if
+  // there is one); rows it returns are dropped.
+  virtual Status execute(std::string_view sql) = 0;
+
+  // Stores in *value the greatest number in COLUMN of TABLE, 0 when the
+  // table has none. A greatest value that is not a number is an error.
+  virtual Status maxNo(std::string_view column, std::string_view table, int64_t* value) = 0;
+
+  // Opens a transaction; an error when one is open already.
+  virtual Status begin() = 0;
+  // Commits the open transaction; an error when none is open. When the
+  // commit fails the transaction is rolled back: nothing of it is kept.
+  virtual Status commit() = 0;
+  // Rolls the open transaction back; an error when none is open.
+  virtual Status rollback() = 0;
+};
+
+// Opens a connection to TARGET, "scheme:rest" (see zvz_Connect). Stores it in
+// *connection on success.
+Status openConnection(std::string_view target, std::unique_ptr<Connection>* connection);
+
+// The SQLite backend: DIRECTORY holds one file NAME.db per database.
+Status openSqliteConnection(std::string_view directory, std::unique_ptr<Connection>* connection);
+
+}  // namespace zavazaz

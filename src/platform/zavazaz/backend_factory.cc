@@ -1,0 +1,38 @@
+// Chooses the backend of a target by its scheme.
+#include <array>
+
+#include "backend.h"
+
+namespace zavazaz {
+namespace {
+
+using Opener = Status (*)(std::string_view rest, std::unique_ptr<Connection>* connection);
+
+Status openOdbcConnection(std::string_view, std::unique_ptr<Connection>*) {
+  return Status::error("odbc: targets are not supported by this build of zavazaz");
+}
+
+struct Scheme {
+  std::string_view prefix;
+  Opener open;
+};
+
+// The ODBC backend (odbc_backend.cc) replaces the placeholder above.
+constexpr std::array kSchemes{
+    Scheme{"sqlite:", &openSqliteConnection},
+    Scheme{"odbc:", &openOdbcConnection},
+};
+
+}  // namespace
+
+Status openConnection(std::string_view target, std::unique_ptr<Connection>* connection) {
+  for (const Scheme& scheme : kSchemes) {
+    if (target.starts_with(scheme.prefix)) {
+      return scheme.open(target.substr(scheme.prefix.size()), connection);
+    }
+  }
+  return Status::error("unknown target \"" + std::string(target) +
+                       "\": expected sqlite:DIR or odbc:CONNECTION-STRING");
+}
+
+}  // namespace zavazaz

@@ -1,0 +1,45 @@
+// The frame of one component operation (odbc_GetDbsFlag to
+// odbc_RollbackTrans): traces the call before anything else, counts it for
+// the fault injector, finds its handles and records its outcome as the last
+// error of its connection. The trace hook may itself call the library, so
+// handles are looked up after it has run.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "globals.h"
+
+namespace zavazaz {
+
+class Call {
+ public:
+  // An operation on connection HDBC (0 for none).
+  Call(int32_t hdbc, const char* operation, std::initializer_list<zvz_TraceArg> args);
+  // An operation on statement HSTMT; the statement's connection is traced.
+  static Call onStatement(int32_t hstmt, const char* operation,
+                          std::initializer_list<zvz_TraceArg> args);
+
+  // True when the fault injector makes this call fail.
+  bool injectedFault() const { return injected_; }
+
+  // nullptr when the handle is unknown.
+  ConnectionEntry* connection() const;
+  StatementEntry* statement() const;
+
+  // Records REASON (UTF-8) as the connection's last error; returns false.
+  bool fail(std::string_view reason) const;
+  // Records the outcome of STATUS; returns whether it is ok.
+  bool check(const Status& status) const;
+
+ private:
+  Call(int32_t hdbc, int32_t hstmt, const char* operation,
+       std::initializer_list<zvz_TraceArg> args);
+
+  int32_t hdbc_;
+  int32_t hstmt_;
+  bool injected_;
+};
+
+}  // namespace zavazaz

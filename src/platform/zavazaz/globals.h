@@ -1,0 +1,25 @@
+// All the state that zavazaz keeps for the process, in one place. Calls are
+// made from one thread at a time, so none of it is locked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fault_injector.h"
+#include "handle_table.h"
+#include "tracer.h"
+
+namespace zavazaz {
+
+struct Globals {
+  HandleTable handles;
+  std::string connectError;  // narrow text; of the last zvz_Connect
+  int32_t dbsFlag = 1;       // the database kind
+  Tracer tracer;
+  FaultInjector faults;
+};
+
+// Made on first use, destroyed (closing what is still open) at exit.
+Globals& globals();
+
+}  // namespace zavazaz

@@ -1,0 +1,70 @@
+#include "handle_table.h"
+
+#include <cassert>
+#include <cstdint>
+#include <limits>
+
+namespace zavazaz {
+namespace {
+
+// The next handle from *NEXT that USED does not hold; after the greatest
+// 32-bit number the count starts again at 1.
+template <typename Map>
+int32_t freshHandle(int32_t* next, const Map& used) {
+  int32_t handle;
+  do {
+    handle = *next;
+    *next = handle == std::numeric_limits<int32_t>::max() ? 1 : handle + 1;
+  } while (used.contains(handle));
+  return handle;
+}
+
+}  // namespace
+
+HandleTable::~HandleTable() {
+  statements_.clear();
+  connections_.clear();
+}
+
+int32_t HandleTable::addConnection(std::unique_ptr<Connection> backend) {
+  const int32_t hdbc = freshHandle(&nextConnection_, connections_);
+  connections_.emplace(hdbc, ConnectionEntry{std::move(backend), std::string()});
+  return hdbc;
+}
+
+ConnectionEntry* HandleTable::connection(int32_t hdbc) {
+  const auto it = connections_.find(hdbc);
+  return it == connections_.end() ? nullptr : &it->second;
+}
+
+void HandleTable::removeConnection(int32_t hdbc) {
+  const auto it = connections_.find(hdbc);
+  if (it == connections_.end()) return;
+  std::erase_if(statements_, [hdbc](const auto& entry) { return entry.second.hdbc == hdbc; });
+  connections_.erase(it);
+}
+
+int32_t HandleTable::addStatement(int32_t hdbc, std::unique_ptr<Statement> backend) {
+  assert(connections_.contains(hdbc));
+  const int32_t hstmt = freshHandle(&nextStatement_, statements_);
+  statements_.emplace(hstmt, StatementEntry{hdbc, std::move(backend)});
+  return hstmt;
+}
+
+StatementEntry* HandleTable::statement(int32_t hstmt) {
+  const auto it = statements_.find(hstmt);
+  return it == statements_.end() ? nullptr : &it->second;
+}
+
+bool HandleTable::removeStatement(int32_t hstmt) { return statements_.erase(hstmt) > 0; }
+
+int32_t HandleTable::statementCount(int32_t hdbc) const {
+  if (hdbc == 0) return static_cast<int32_t>(statements_.size());
+  int32_t count = 0;
+  for (const auto& [hstmt, entry] : statements_) {
+    if (entry.hdbc == hdbc) ++count;
+  }
+  return count;
+}
+
+}  // namespace zavazaz

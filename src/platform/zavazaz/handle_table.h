@@ -1,0 +1,58 @@
+// The open connections and statements of the process, by handle.
+//
+// Handles are 32-bit, above 0, and counted up separately for connections and
+// statements (so the first connection of a process is 1); a handle is not
+// given again while it is open.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "backend.h"
+
+namespace zavazaz {
+
+struct ConnectionEntry {
+  std::unique_ptr<Connection> backend;
+  std::string lastError;  // narrow text; "" after a call that succeeded
+};
+
+struct StatementEntry {
+  int32_t hdbc;  // the connection that opened it
+  std::unique_ptr<Statement> backend;
+};
+
+class HandleTable {
+ public:
+  HandleTable() = default;
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
+  // Statements go before the connections they belong to.
+  ~HandleTable();
+
+  [[nodiscard]] int32_t addConnection(std::unique_ptr<Connection> backend);
+  // nullptr for an unknown handle. Valid until the connection is removed.
+  ConnectionEntry* connection(int32_t hdbc);
+  // Closes the connection and its statements first. Unknown handles are ignored.
+  void removeConnection(int32_t hdbc);
+
+  // REQUIRES: HDBC is open.
+  [[nodiscard]] int32_t addStatement(int32_t hdbc, std::unique_ptr<Statement> backend);
+  // nullptr for an unknown handle. Valid until the statement is removed.
+  StatementEntry* statement(int32_t hstmt);
+  // Returns whether there was such a statement.
+  bool removeStatement(int32_t hstmt);
+
+  // The statements open on HDBC, or on every connection for 0.
+  int32_t statementCount(int32_t hdbc) const;
+
+ private:
+  std::unordered_map<int32_t, ConnectionEntry> connections_;
+  std::unordered_map<int32_t, StatementEntry> statements_;
+  int32_t nextConnection_ = 1;
+  int32_t nextStatement_ = 1;
+};
+
+}  // namespace zavazaz

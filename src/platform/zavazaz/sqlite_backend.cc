@@ -1,0 +1,231 @@
+// The SQLite backend: its statements, its connection and how it is opened.
+#include <cerrno>
+#include <cstdlib>
+
+#include "identifier.h"
+#include "pavex/text/text.h"
+#include "sqlite_connection.h"
+#include "sqlite_files.h"
+
+namespace zavazaz {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+Status errorOf(sqlite3* db) { return Status::error(sqlite3_errmsg(db)); }
+
+class SqliteStatement final : public Statement {
+ public:
+  explicit SqliteStatement(StatementPtr statement) : statement_(std::move(statement)) {}
+
+  Status moveFirst(Row* row) override {
+    if (position_ != Position::kBeforeFirst) sqlite3_reset(statement_.get());
+    return step(row);
+  }
+
+  Status moveNext(Row* row) override {
+    if (position_ == Position::kAfterLast) {
+      *row = Row::kNone;  // stepping again would start over
+      return Status::ok();
+    }
+    return step(row);
+  }
+
+  bool hasRow() const override { return position_ == Position::kOnRow; }
+
+  int32_t columnCount() const override { return sqlite3_column_count(statement_.get()); }
+
+  Value text(int32_t column, std::string* text) override {
+    sqlite3_stmt* statement = statement_.get();
+    const int index = column - 1;
+    if (sqlite3_column_type(statement, index) == SQLITE_NULL) {
+      text->clear();
+      return Value::kNull;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    text->assign(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, index)));
+    return Value::kText;
+  }
+
+ private:
+  enum class Position { kBeforeFirst, kOnRow, kAfterLast };
+
+  Status step(Row* row) {
+    const int rc = sqlite3_step(statement_.get());
+    position_ = rc == SQLITE_ROW ? Position::kOnRow : Position::kAfterLast;
+    *row = rc == SQLITE_ROW ? Row::kCurrent : Row::kNone;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return Status::ok();
+    return errorOf(sqlite3_db_handle(statement_.get()));
+  }
+
+  StatementPtr statement_;
+  Position position_ = Position::kBeforeFirst;
+};
+
+// The databases of a connection are the library's to choose: statements may
+// not attach or detach any.
+int authorize(void*, int action, const char*, const char*, const char*, const char*) {
+  return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
+Status attach(sqlite3* db, const DatabaseFile& file) {
+  const std::string sql = "ATTACH ?1 AS \"" + file.name + "\"";
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(statement, 1, file.path.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(statement);
+  }
+  sqlite3_finalize(statement);
+  return rc == SQLITE_DONE ? Status::ok() : Status::error(file.path + ": " + sqlite3_errmsg(db));
+}
+
+// Puts the database in WAL mode where it can be (a file that another
+// connection holds in another mode stays as it is), then reads its schema to
+// find out whether it is a database at all.
+Status prepareDatabase(sqlite3* db, const DatabaseFile& file) {
+  const std::string schema = "\"" + file.name + "\"";
+  sqlite3_exec(db, ("PRAGMA " + schema + ".journal_mode=WAL").c_str(), nullptr, nullptr, nullptr);
+  const std::string check = "SELECT count(*) FROM " + schema + ".sqlite_schema";
+  if (sqlite3_exec(db, check.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return Status::error(file.path + ": " + sqlite3_errmsg(db));
+  }
+  return Status::ok();
+}
+
+Status openDatabases(sqlite3* db, const std::vector<DatabaseFile>& files) {
+  // The main schema takes the system database's name; the text must stay.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_MAINDBNAME, kSystemDatabase);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  const int attachable = sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1);
+  if (files.size() - 1 > static_cast<size_t>(attachable)) {
+    return Status::error("the folder holds more than " + std::to_string(attachable + 1) +
+                         " databases");
+  }
+  for (size_t i = 1; i < files.size(); ++i) {
+    if (Status status = attach(db, files[i]); !status.isOk()) return status;
+  }
+  for (const DatabaseFile& file : files) {
+    if (Status status = prepareDatabase(db, file); !status.isOk()) return status;
+  }
+  sqlite3_set_authorizer(db, &authorize, nullptr);
+  return Status::ok();
+}
+
+}  // namespace
+
+SqliteConnection::SqliteConnection(sqlite3* db, std::vector<std::string> databases)
+    : db_(db), databases_(std::move(databases)) {}
+
+SqliteConnection::~SqliteConnection() { sqlite3_close_v2(db_); }
+
+Status SqliteConnection::lastError() const { return errorOf(db_); }
+
+bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+Status SqliteConnection::run(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? Status::ok()
+                                                                        : lastError();
+}
+
+Status SqliteConnection::selectDatabase(std::string_view name) {
+  for (size_t i = 0; i < databases_.size(); ++i) {
+    if (sameName(databases_[i], name)) {
+      selected_ = i;
+      return Status::ok();
+    }
+  }
+  return Status::error("no database " + std::string(name) + " on this connection");
+}
+
+Status SqliteConnection::query(std::string_view sql, std::unique_ptr<Statement>* statement) {
+  StatementPtr prepared;
+  if (Status status = prepare(sql, &prepared); !status.isOk()) return status;
+  *statement = std::make_unique<SqliteStatement>(std::move(prepared));
+  return Status::ok();
+}
+
+Status SqliteConnection::execute(std::string_view sql) {
+  StatementPtr prepared;
+  if (Status status = prepare(sql, &prepared); !status.isOk()) return status;
+  int rc;
+  while ((rc = sqlite3_step(prepared.get())) == SQLITE_ROW) {
+  }
+  return rc == SQLITE_DONE ? Status::ok() : lastError();
+}
+
+Status SqliteConnection::maxNo(std::string_view column, std::string_view table, int64_t* value) {
+  const std::string sql =
+      "Select Max([" + std::string(column) + "]) From [" + std::string(table) + "]";
+  StatementPtr prepared;
+  if (Status status = prepare(sql, &prepared); !status.isOk()) return status;
+  sqlite3_stmt* statement = prepared.get();
+  const int rc = sqlite3_step(statement);
+  if (rc != SQLITE_ROW) return lastError();
+  switch (sqlite3_column_type(statement, 0)) {
+    case SQLITE_NULL:
+      *value = 0;  // no rows, or none with a value
+      return Status::ok();
+    case SQLITE_INTEGER:
+      *value = sqlite3_column_int64(statement, 0);
+      return Status::ok();
+    case SQLITE_FLOAT:
+      *value = pavex::text::roundHalfEven(sqlite3_column_double(statement, 0));
+      return Status::ok();
+    default: {
+      // Text: a number only when it is one whole.
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      char* end = nullptr;
+      errno = 0;
+      const long long number = text ? std::strtoll(text, &end, 10) : 0;
+      if (text && *text && end && *end == '\0' && errno == 0) {
+        *value = number;
+        return Status::ok();
+      }
+      return Status::error("the greatest " + std::string(column) + " of " + std::string(table) +
+                           " is not a number");
+    }
+  }
+}
+
+Status SqliteConnection::begin() {
+  if (inTransaction()) return Status::error("a transaction is open already");
+  return run("BEGIN IMMEDIATE");
+}
+
+Status SqliteConnection::commit() {
+  if (!inTransaction()) return Status::error("no transaction is open");
+  Status status = run("COMMIT");
+  if (!status.isOk() && inTransaction()) {
+    (void)run("ROLLBACK");  // nothing of a failed commit is kept
+  }
+  return status;
+}
+
+Status SqliteConnection::rollback() {
+  if (!inTransaction()) return Status::error("no transaction is open");
+  return run("ROLLBACK");
+}
+
+Status openSqliteConnection(std::string_view directory, std::unique_ptr<Connection>* connection) {
+  std::vector<DatabaseFile> files;
+  if (Status status = listDatabaseFiles(directory, &files); !status.isOk()) return status;
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(files[0].path.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    Status status = Status::error(files[0].path + ": " + (db ? sqlite3_errmsg(db) : "no memory"));
+    sqlite3_close_v2(db);
+    return status;
+  }
+  if (Status status = openDatabases(db, files); !status.isOk()) {
+    sqlite3_close_v2(db);
+    return status;
+  }
+  std::vector<std::string> names;
+  for (const DatabaseFile& file : files) names.push_back(file.name);
+  *connection = std::make_unique<SqliteConnection>(db, std::move(names));
+  return Status::ok();
+}
+
+}  // namespace zavazaz
