@@ -130,11 +130,20 @@ bool SqlText::definesLocalName(size_t token) const {
 }
 
 std::vector<size_t> SqlText::bareNames() const {
+  std::vector<std::string> local;
+  for (size_t i = 0; i < tokens_.size(); ++i) {
+    if (isName(i) && definesLocalName(i)) local.push_back(name(i));
+  }
+  const auto isLocal = [&](size_t token) {
+    const std::string spelt = name(token);
+    return std::any_of(local.begin(), local.end(),
+                       [&](const std::string& defined) { return sameName(defined, spelt); });
+  };
   std::vector<size_t> names;
   for (size_t i = 0; i < tokens_.size(); ++i) {
     if (!isName(i) || isPunctuation(i + 1, '.')) continue;
     if (i > 0 && (isPunctuation(i - 1, '.') || isWord(i - 1, "AS"))) continue;
-    if (definesLocalName(i)) continue;
+    if (isLocal(i)) continue;
     names.push_back(i);
   }
   return names;

@@ -17,11 +17,11 @@ class SqlText {
   explicit SqlText(std::string_view sql);
 
   // The names that SQLite resolves through the order of the databases: each
-  // word or quoted name that no '.' joins to a neighbour, and that is not a
-  // name the statement defines for itself (an alias after AS, a common table
-  // or window named by "NAME [(...)] AS ("). Given as token positions, in
-  // text order. Some of them may be column names or other words; the caller
-  // finds out by preparing.
+  // word or quoted name that no '.' joins to a neighbour, is not an alias
+  // (after AS), and is not spelt like a name the statement defines for
+  // itself (a common table or window, "NAME [(...)] AS ("). Given as token
+  // positions, in text order. Keywords and column names are among them; the
+  // caller picks the names it knows.
   std::vector<size_t> bareNames() const;
 
   // The position of the name that a CREATE statement gives its new table,
