@@ -6,9 +6,22 @@
  * "TESK_DATA", ...); one of them is selected, and unqualified table names of
  * later statements resolve in the selected database first, then in the others.
  *
+ * Name resolution, exactly: a table (or view, index, trigger) named without
+ * its database means the selected database's one when that database has
+ * it, else the first database that has it, "TESK_SYS" first, then
+ * "TESK_DATA", then the others by name. TEMP objects come before all. An
+ * object that a CREATE statement names without a database (not TEMP) is
+ * made in the selected database, and "sqlite_master" is the selected
+ * database's. A name written with its database ("TESK_DATA.XTJS") means
+ * that one. A statement keeps the tables it was opened with when the
+ * selection changes later, even when sysBufferTableMoveFrist runs it again.
+ * Selecting works inside a transaction and while statements are open.
+ *
  * Conventions of every call:
  *  - Handles, column numbers and results are 32-bit signed integers. A
  *    connection or statement handle above 0 is valid; 0 means failure.
+ *    Connection handles count up from 1 in the order of zvz_Connect,
+ *    statement handles likewise; an open handle is never given twice.
  *  - Text is NUL-terminated narrow text: UTF-8, or the process's locale
  *    codeset where that is another one than UTF-8 or plain ASCII.
  *  - No call crashes on a bad handle, a NULL pointer or a failing database:
@@ -42,39 +55,52 @@ ZAVAZAZ_API int32_t odbc_GetDbsFlag(void);
  * Returns 1 when selected, 0 otherwise. Harmless under every kind. */
 ZAVAZAZ_API int32_t sysUseDataBase(int32_t hdbc, const char* name);
 
-/* Runs the query SQL. Returns a statement handle above 0 with its rows ready
- * to fetch (no row current yet), or 0 when the statement failed. */
+/* Runs the query SQL, one statement (blanks, comments and semicolons may
+ * follow it). Returns a statement handle above 0 with its rows ready to fetch
+ * (no row current yet; the statement runs at the first move), or 0 when the
+ * statement failed, with the database's reason in zvz_LastError. */
 ZAVAZAZ_API int32_t ExecSQL(int32_t hdbc, const char* sql);
 
 /* Makes the first row current. Returns nonzero when there is one. */
 ZAVAZAZ_API int32_t sysBufferTableMoveFrist(int32_t hstmt);
 
 /* Makes the next row current; its first call after ExecSQL makes the first
- * row current. Returns nonzero when there is one. */
+ * row current. Returns nonzero when there is one. After the last row it keeps
+ * returning 0 (it never starts over; sysBufferTableMoveFrist does). */
 ZAVAZAZ_API int32_t sysBufferTableMoveNext(int32_t hstmt);
 
 /* Writes the value of column COLUMN (1-based, in SELECT order) of the current
  * row into BUFFER as NUL-terminated text. The capacity of BUFFER is what the
- * caller filled it with: strlen(BUFFER) bytes plus its NUL. The value is cut
- * to that capacity at a character boundary; NULL gives an empty text. With no
- * current row, a bad column or a bad handle, BUFFER becomes empty and the
- * result is 0; else the result is 1. */
+ * caller filled it with: strlen(BUFFER) bytes plus its NUL, so a caller
+ * refills it (with blanks, say) before each call. The value and its NUL are
+ * written, cut to that capacity at a character boundary; the bytes after
+ * them stay as they were. NULL gives an empty text, a number its usual text
+ * (42, 2.5). With no current row, a bad column or a bad handle, BUFFER
+ * becomes empty and the result is 0; else the result is 1. */
 ZAVAZAZ_API int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer);
 
 /* Releases a statement. Freeing an unknown or already freed handle does
  * nothing. Returns 1 when a statement was released. */
 ZAVAZAZ_API int32_t odbc_FreeStmtHandle(int32_t hstmt);
 
-/* Runs a statement that returns no rows (INSERT, DELETE, ...), inside the
- * open transaction if there is one. Returns 1 on success, 0 on failure. */
+/* Runs one statement that returns no rows (INSERT, DELETE, ...), inside the
+ * open transaction if there is one. Returns 1 on success, 0 on failure.
+ * Statements may not attach or detach databases. */
 ZAVAZAZ_API int32_t odbc_ExecSQL(int32_t hdbc, const char* sql);
 
-/* The greatest number in COLUMN of TABLE, 0 for an empty table. Both names
- * must be plain identifiers. Returns -1 when it cannot be read. */
+/* The greatest number in COLUMN of TABLE, 0 for an empty table (or one with
+ * no value in COLUMN). Both names must be plain identifiers (ASCII letters,
+ * digits and underscores, not starting with a digit); TABLE resolves like
+ * any unqualified name. Returns -1 when it cannot be read, is not a number
+ * or does not fit in 32 bits. */
 ZAVAZAZ_API int32_t odbc_GetMaxNo(int32_t hdbc, const char* column, const char* table);
 
 /* Opens, commits or rolls back the transaction of the whole connection,
- * whatever database is selected. Return 1 on success, 0 on failure. */
+ * whatever database is selected. Return 1 on success, 0 on failure:
+ * odbc_BeginTrans with a transaction open, the other two with none. A
+ * transaction holds the connection's write lock from odbc_BeginTrans on;
+ * another connection's odbc_BeginTrans waits for it (up to five seconds).
+ * A commit that fails rolls the transaction back: nothing of it is kept. */
 ZAVAZAZ_API int32_t odbc_BeginTrans(int32_t hdbc);
 ZAVAZAZ_API int32_t odbc_CommitTrans(int32_t hdbc);
 ZAVAZAZ_API int32_t odbc_RollbackTrans(int32_t hdbc);
@@ -83,7 +109,9 @@ ZAVAZAZ_API int32_t odbc_RollbackTrans(int32_t hdbc);
 
 /* Opens a connection from a target string:
  *   "sqlite:DIR"   every database is the file DIR/NAME.db; DIR, TESK_SYS.db
- *                  and TESK_DATA.db are created when missing.
+ *                  and TESK_DATA.db are created when missing, and every
+ *                  other DIR/NAME.db whose NAME is a plain identifier is a
+ *                  database of the connection too.
  *   "odbc:CONNECTION-STRING"   a connection through the ODBC driver manager.
  * "TESK_SYS" is selected. Returns a connection handle above 0, or 0 (the
  * reason is then in zvz_LastError(0)). */
@@ -93,19 +121,21 @@ ZAVAZAZ_API int32_t zvz_Connect(const char* target);
  * unknown handle does nothing. An open transaction is rolled back. */
 ZAVAZAZ_API void zvz_Disconnect(int32_t hdbc);
 
-/* Sets the kind that odbc_GetDbsFlag reports from now on. */
+/* Sets the kind that odbc_GetDbsFlag reports from now on, for the process. */
 ZAVAZAZ_API void zvz_SetDbsFlag(int32_t kind);
 
 /* The reason for the last failure on connection HDBC (or of the last failed
  * zvz_Connect, for 0), as narrow text owned by the library and valid until
- * the next call on that connection; "" when the last call succeeded. */
+ * the next call on that connection; "" when the last call succeeded.
+ * For an unknown handle: a text that says so. */
 ZAVAZAZ_API const char* zvz_LastError(int32_t hdbc);
 
 /* The number of statements open on HDBC (0 for an unknown handle), or on
  * every connection together when HDBC is 0. */
 ZAVAZAZ_API int32_t zvz_OpenStatementCount(int32_t hdbc);
 
-/* One argument of a traced call: text (TEXT not NULL) or a number. */
+/* One argument of a traced call: text (TEXT not NULL) or a number. A NULL
+ * text argument of the call is traced as "". */
 typedef struct zvz_TraceArg {
   const char* text;
   int32_t number;
@@ -115,7 +145,10 @@ typedef struct zvz_TraceArg {
  * odbc_RollbackTrans), just before the call runs, with its name and its text
  * and number arguments in order; connection and statement handles are not
  * arguments here but HDBC tells the connection (0 where the call names none,
- * and the statement's connection for statement calls). */
+ * and the statement's connection for statement calls, 0 for an unknown
+ * statement). sysBufferTableGetData shows its column, not its buffer. A call
+ * that the fault injector makes fail is traced too. The zvz_ calls are not
+ * traced. The arguments are valid during the call only. */
 typedef void (*zvz_TraceFn)(void* context, int32_t hdbc, const char* operation,
                             const zvz_TraceArg* args, int32_t argCount);
 

@@ -64,6 +64,22 @@ TEST_F(TransactionTest, OutOfOrderCallsFail) {
   EXPECT_EQ(odbc_CommitTrans(hdbc_), 0);
 }
 
+TEST_F(TransactionTest, ACommitTheDatabaseRefusesKeepsNothing) {
+  // A deferred foreign key is checked at the commit, which then fails.
+  exec("TESK_DATA", "Create Table PARENT(ID Integer Primary Key)");
+  exec("Create Table CHILD(PARENTID References PARENT(ID) Deferrable Initially Deferred)");
+  exec("Pragma foreign_keys = ON");
+  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1);
+  exec("Insert Into XTJS Values (1, 'data')");
+  exec("Insert Into CHILD Values (42)");
+  EXPECT_EQ(odbc_CommitTrans(hdbc_), 0);
+  EXPECT_NE(std::string(zvz_LastError(hdbc_)).find("FOREIGN KEY"), std::string::npos)
+      << zvz_LastError(hdbc_);
+  EXPECT_EQ(odbc_RollbackTrans(hdbc_), 0) << "the failed commit rolled back";
+  EXPECT_EQ(seen(), Rows{});
+  EXPECT_EQ(query("Select count(*) From CHILD", 1), Rows{{"0"}});
+}
+
 TEST_F(TransactionTest, CommitWithAStatementOpen) {
   const int32_t hstmt = ExecSQL(hdbc_, "Select 1 Union All Select 2");
   ASSERT_TRUE(sysBufferTableMoveNext(hstmt));
