@@ -3,8 +3,8 @@
 namespace zavazaz {
 
 Globals& globals() {
-  static Globals instance;
-  return instance;
+  static Globals* const instance = new Globals();
+  return *instance;
 }
 
 }  // namespace zavazaz

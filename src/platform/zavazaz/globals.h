@@ -19,7 +19,9 @@ struct Globals {
   FaultInjector faults;
 };
 
-// Made on first use, destroyed (closing what is still open) at exit.
+// Made on first use and never destroyed, so that calls made from other
+// objects' destructors at exit still find it. What a host leaves open at exit
+// is not closed (SQLite recovers it on the next open, uncommitted work lost).
 Globals& globals();
 
 }  // namespace zavazaz
