@@ -11,11 +11,12 @@
  * it, else the first database that has it, "TESK_SYS" first, then
  * "TESK_DATA", then the others by name. TEMP objects come before all. An
  * object that a CREATE statement names without a database (not TEMP) is
- * made in the selected database, and "sqlite_master" is the selected
- * database's. A name written with its database ("TESK_DATA.XTJS") means
- * that one. A statement keeps the tables it was opened with when the
- * selection changes later, even when sysBufferTableMoveFrist runs it again.
- * Selecting works inside a transaction and while statements are open.
+ * made in the selected database; with the SQLite backend "sqlite_master" is
+ * the selected database's too. A name written with its database
+ * ("TESK_DATA.XTJS") means that one. A statement keeps the tables it was
+ * opened with when the selection changes later, even when
+ * sysBufferTableMoveFrist runs it again. Selecting works inside a
+ * transaction and while statements are open.
  *
  * Conventions of every call:
  *  - Handles, column numbers and results are 32-bit signed integers. A

@@ -9,8 +9,9 @@
 //    identifiers (see identifier.h);
 //  - every call reports through a Status, and nothing throws.
 //
-// Adding a backend: write its Connection and Statement, and add its scheme
-// to the table in backend_factory.cc.
+// Adding a backend: write its Connection and Statement and its open
+// function (declared below), and add its scheme to the table in
+// backend_factory.cc.
 #pragma once
 
 #include <cstdint>
@@ -90,5 +91,10 @@ Status openConnection(std::string_view target, std::unique_ptr<Connection>* conn
 
 // The SQLite backend: DIRECTORY holds one file NAME.db per database.
 Status openSqliteConnection(std::string_view directory, std::unique_ptr<Connection>* connection);
+
+// The ODBC backend, through the driver manager. Until odbc_backend.cc takes
+// the place of odbc_unavailable.cc it only says that it is missing.
+Status openOdbcConnection(std::string_view connectionString,
+                          std::unique_ptr<Connection>* connection);
 
 }  // namespace zavazaz

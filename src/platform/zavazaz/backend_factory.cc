@@ -8,16 +8,11 @@ namespace {
 
 using Opener = Status (*)(std::string_view rest, std::unique_ptr<Connection>* connection);
 
-Status openOdbcConnection(std::string_view, std::unique_ptr<Connection>*) {
-  return Status::error("odbc: targets are not supported by this build of zavazaz");
-}
-
 struct Scheme {
   std::string_view prefix;
   Opener open;
 };
 
-// The ODBC backend (odbc_backend.cc) replaces the placeholder above.
 constexpr std::array kSchemes{
     Scheme{"sqlite:", &openSqliteConnection},
     Scheme{"odbc:", &openOdbcConnection},

@@ -26,8 +26,8 @@ bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool isWordPart(char c) {
   const auto u = static_cast<unsigned char>(c);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_' || c == '$' || u >= 0x80;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$' || u >= 0x80;
 }
 
 // Splits a statement into tokens the way the server reads it, leaving out
@@ -172,7 +172,8 @@ std::string withPlainBackslashesInLike(std::string_view sql, SqlDialect dialect)
   size_t copied = 0;
   bool changed = false;
   for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-    const bool like = isWord(i, "LIKE") || (dialect == SqlDialect::kPostgreSql && isWord(i, "ILIKE"));
+    const bool like =
+        isWord(i, "LIKE") || (dialect == SqlDialect::kPostgreSql && isWord(i, "ILIKE"));
     const Token& pattern = tokens[i + 1];
     if (!like || pattern.kind != Kind::kLiteral || isWord(i + 2, "ESCAPE")) continue;
     const std::string_view literal = sql.substr(pattern.offset, pattern.length);

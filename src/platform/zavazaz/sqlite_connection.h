@@ -2,19 +2,20 @@
 // folder, the system database as its main schema renamed "TESK_SYS" and the
 // others attached under their names, so that "TESK_DATA.XTJS" names a table.
 //
-// Resolution. SQLite looks an unqualified name up in the TEMP schema, then
-// in "TESK_SYS", then in the attached databases in order ("TESK_DATA", then
-// the others by name). To make the selected database come first, a
-// statement is prepared with its shadowed names qualified: a bare name of a
-// table, view, index or trigger that the selected database has and that an
-// earlier database has too (TEMP objects keep their lead) is written as
-// "SELECTED".NAME, and so are "sqlite_master" and "sqlite_schema"; the name
-// of an object that a CREATE statement makes (not TEMP) goes to the
-// selected database. A qualified name stays as written. A shadowed word that
-// is no table reference (a column or alias spelt like a table) is found by
-// preparing and left as written. Only the text changes, never the schema,
-// so selecting works inside a transaction and with statements open, and a
-// statement keeps the tables it was prepared with.
+// Resolution. SQLite looks an unqualified name up in the TEMP schema, then in
+// "TESK_SYS", then in the attached databases in order ("TESK_DATA", then the
+// others by name). To make the selected database come first, a statement is
+// prepared with its shadowed names qualified: a bare name of a table, view,
+// index or trigger that the selected database has and that an earlier database
+// has too (TEMP objects keep their lead) is written as "SELECTED".NAME, and so
+// are "sqlite_master" and "sqlite_schema"; the name of an object that a CREATE
+// statement makes (not TEMP) goes to the selected database. A qualified name
+// stays as written, and PRAGMA names its database as in SQLite ("PRAGMA
+// TESK_DATA.table_info(XTJS)"). A shadowed word that is no table reference (a
+// column or alias spelt like a table) is found by preparing and left as
+// written. Only the text changes, never the schema, so selecting works inside
+// a transaction and with statements open, and a statement keeps the tables it
+// was prepared with.
 //
 // Journal: every database is put in WAL mode, so that readers on other
 // connections (another user, the host's own connection) go on while a save
