@@ -1,0 +1,131 @@
+// The result list: one row per value that the last search found.
+//
+// Rows are appended, read and removed by their 1-based position, and the
+// whole list is cleared; nothing is inserted or moved otherwise. A row holds
+//   Text        the value, never empty
+//   Tag         the system description (the Caption of the system's tab)
+//   SubItems(1) the field description (the Text of the chosen-list item)
+//   SubItems(2) the column name (the Key of the chosen-list item)
+//   SubItems(3) the system key (the Key of the system's tab)
+//   SubItems(4) the record number within its system, as decimal text.
+//
+// The list is held compactly: the texts of a system and of a chosen field are
+// stored once (a system record and field records, made by addSystem and
+// addField) and every row names its field record; the record number is kept
+// as an integer and formatted when read. Removing rows costs what the rows
+// between the previous removal and this one cost to move, so a walk that
+// removes rows front to back (as the narrowing does) is linear overall.
+//
+// Single-threaded; every call runs on the thread of the component.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pavex/ui/status.h"
+
+namespace pavex::search {
+
+// A row as copies of its six texts, in the places of the list view.
+struct ResultRow {
+  std::u16string text;
+  std::u16string tag;
+  std::array<std::u16string, 4> sub;  // SubItems(1) to SubItems(4)
+};
+
+// A row without copies. The views stay valid until the list next changes.
+struct ResultRowView {
+  std::u16string_view text;
+  std::u16string_view systemDescription;  // Tag
+  std::u16string_view fieldDescription;   // SubItems(1)
+  std::u16string_view columnName;         // SubItems(2)
+  std::u16string_view systemKey;          // SubItems(3)
+  std::int32_t recordNumber;              // SubItems(4)
+};
+
+class ResultList {
+ public:
+  using SystemId = std::uint32_t;
+  using FieldId = std::uint32_t;
+
+  ResultList();
+  ~ResultList();
+  ResultList(const ResultList&) = delete;
+  ResultList& operator=(const ResultList&) = delete;
+
+  // The records that rows refer to. They last until clear(); an id from
+  // before a clear() must not be used after it (see generation()).
+  SystemId addSystem(std::u16string description, std::u16string key);
+  // REQUIRES: `system` came from addSystem since the last clear().
+  FieldId addField(SystemId system, std::u16string description, std::u16string column);
+
+  // Appends a row with the value `text`, of `field`, for record `recordNumber`.
+  // REQUIRES: `field` came from addField since the last clear().
+  void append(FieldId field, std::int32_t recordNumber, std::u16string_view text);
+
+  int count() const { return static_cast<int>(live()); }
+  // REQUIRES: 1 <= position <= count().
+  ResultRow row(int position) const;
+  ResultRowView view(int position) const;
+  // SubItems(i) of a row, i from 1 to 4 ("" for any other i).
+  std::u16string subItem(int position, int i) const;
+
+  // Removes `n` rows from `position` on; the rows after them move up.
+  // Fails with ErrorCode::kIndexOutOfBounds, removing nothing, unless
+  // 1 <= position and position + n - 1 <= count() (n >= 1).
+  [[nodiscard]] ui::Status remove(int position, int n = 1);
+  // Removes every row and every system and field record.
+  void clear();
+
+  // Goes up with every change of the rows (append, remove, clear), so that a
+  // walker can tell whether somebody else changed the list under it.
+  std::uint64_t changeCount() const { return changes_; }
+  // Goes up with every clear(), after which system and field ids are void.
+  std::uint64_t generation() const { return generation_; }
+
+  // The bytes the list holds beyond the characters of its values: row
+  // slots (spare ones included), system and field records with their texts.
+  std::size_t memoryBytes() const;
+  // The size of one row slot.
+  static std::size_t rowBytes();
+
+ private:
+  struct Row {
+    std::u16string text;
+    FieldId field;
+    std::int32_t recordNumber;
+  };
+  struct SystemRecord {
+    std::u16string description;
+    std::u16string key;
+  };
+  struct FieldRecord {
+    std::u16string description;
+    std::u16string column;
+    SystemId system;
+  };
+
+  std::size_t live() const { return rows_.size() - (gapEnd_ - gapBegin_); }
+  std::size_t gapSize() const { return gapEnd_ - gapBegin_; }
+  // The slot of the row at a 0-based position.
+  const Row& at(std::size_t position) const;
+  // Moves the gap so that it begins at a 0-based position.
+  void moveGapTo(std::size_t position);
+
+  // Rows sit in slots [0, gapBegin_) and [gapEnd_, size): the slots of the
+  // gap between are empty, left by removals. Appending fills the gap when it
+  // is at the end, else grows the end; a removal moves the gap to itself.
+  std::vector<Row> rows_;
+  std::size_t gapBegin_ = 0;
+  std::size_t gapEnd_ = 0;
+  std::vector<SystemRecord> systems_;
+  std::vector<FieldRecord> fields_;
+  std::uint64_t changes_ = 0;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace pavex::search

@@ -1,0 +1,152 @@
+#include "search/result_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace pavex::search {
+namespace {
+
+// A list of `records` records of CONTRACT, each with a TITLE and a PARTY row,
+// values "t<n>" and "p<n>".
+class ResultListTest : public ::testing::Test {
+ protected:
+  void fill(int records) {
+    const auto system = list_.addSystem(u"合同", u"CONTRACT");
+    const auto title = list_.addField(system, u"标题", u"TITLE");
+    const auto party = list_.addField(system, u"对方", u"PARTY");
+    for (int n = 1; n <= records; ++n) {
+      list_.append(title, n, u"t" + number(n));
+      list_.append(party, n, u"p" + number(n));
+    }
+  }
+  static std::u16string number(int n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+  }
+  std::vector<std::u16string> texts() const {
+    std::vector<std::u16string> out;
+    for (int p = 1; p <= list_.count(); ++p) out.emplace_back(list_.view(p).text);
+    return out;
+  }
+
+  ResultList list_;
+};
+
+TEST_F(ResultListTest, RowsInTheirPlaces) {
+  fill(12);
+  const ResultRow row = list_.row(23);
+  EXPECT_EQ(row.text, u"t12");
+  EXPECT_EQ(row.tag, u"合同");
+  EXPECT_EQ(row.sub[0], u"标题");
+  EXPECT_EQ(row.sub[1], u"TITLE");
+  EXPECT_EQ(row.sub[2], u"CONTRACT");
+  EXPECT_EQ(row.sub[3], u"12");
+  EXPECT_EQ(list_.subItem(24, 2), u"PARTY");
+  EXPECT_EQ(list_.subItem(24, 4), u"12");
+  EXPECT_EQ(list_.subItem(24, 5), u"");
+  EXPECT_EQ(list_.view(2).recordNumber, 1);
+}
+
+struct RemovalRow {
+  const char* name;
+  std::vector<std::pair<int, int>> removals;  // (position, n) in order
+  std::vector<std::u16string> expected;
+};
+
+TEST_F(ResultListTest, RemovalsByPosition) {
+  const RemovalRow rows[] = {
+      {"front to back, as the narrowing does", {{1, 2}, {3, 2}, {3, 1}}, {u"t2", u"p2", u"p4"}},
+      {"back to front", {{5, 2}, {1, 1}}, {u"p1", u"t2", u"p2", u"t4", u"p4"}},
+      {"a single row in the middle", {{4, 1}}, {u"t1", u"p1", u"t2", u"t3", u"p3", u"t4", u"p4"}},
+      {"everything", {{1, 8}}, {}},
+  };
+  for (const RemovalRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    list_.clear();
+    fill(4);
+    for (auto [position, n] : row.removals) ASSERT_TRUE(list_.remove(position, n).isOk());
+    EXPECT_EQ(texts(), row.expected);
+  }
+}
+
+TEST_F(ResultListTest, AppendingAfterRemovalsKeepsTheOrder) {
+  fill(3);
+  ASSERT_TRUE(list_.remove(3, 2).isOk());  // the gap in the middle
+  const auto system = list_.addSystem(u"文档", u"DOC");
+  const auto field = list_.addField(system, u"名称", u"NAME");
+  list_.append(field, 1, u"d1");
+  ASSERT_TRUE(list_.remove(5, 1).isOk());  // the gap at the end, then filled
+  list_.append(field, 2, u"d2");
+  list_.append(field, 3, u"d3");
+  EXPECT_EQ(texts(), (std::vector<std::u16string>{u"t1", u"p1", u"t3", u"p3", u"d2", u"d3"}));
+  EXPECT_EQ(list_.row(5).sub[2], u"DOC");
+  EXPECT_EQ(list_.row(5).sub[3], u"2");
+  EXPECT_EQ(list_.row(4).sub[3], u"3");
+}
+
+TEST_F(ResultListTest, AgreesWithAPlainListUnderRandomChanges) {
+  // Appends, removals anywhere and clears, checked against a plain vector.
+  std::mt19937 random(20260101);
+  std::vector<std::u16string> model;
+  auto field = list_.addField(list_.addSystem(u"合同", u"CONTRACT"), u"标题", u"TITLE");
+  for (int step = 0; step < 5000; ++step) {
+    const unsigned what = random() % 100;
+    if (what < 55 || model.empty()) {
+      const std::u16string text = u"v" + number(step) + std::u16string(random() % 12, u'x');
+      list_.append(field, step, text);
+      model.push_back(text);
+    } else if (what < 99) {
+      const int position = 1 + static_cast<int>(random() % model.size());
+      const int n =
+          1 + static_cast<int>(
+                  random() %
+                  std::min<std::size_t>(3, model.size() - static_cast<std::size_t>(position) + 1));
+      ASSERT_TRUE(list_.remove(position, n).isOk());
+      model.erase(model.begin() + (position - 1), model.begin() + (position - 1 + n));
+    } else {
+      list_.clear();
+      model.clear();
+      field = list_.addField(list_.addSystem(u"合同", u"CONTRACT"), u"标题", u"TITLE");
+    }
+    ASSERT_EQ(texts(), model) << "after step " << step;
+  }
+}
+
+TEST_F(ResultListTest, OutOfBoundsRemovesNothing) {
+  fill(2);
+  for (auto [position, n] : {std::pair{0, 1}, {5, 1}, {4, 2}, {1, 0}, {1, 5}}) {
+    EXPECT_EQ(list_.remove(position, n).code(), ui::ErrorCode::kIndexOutOfBounds);
+  }
+  EXPECT_EQ(list_.count(), 4);
+}
+
+TEST_F(ResultListTest, ChangeCountsAndGenerations) {
+  const auto changes = list_.changeCount();
+  const auto generation = list_.generation();
+  fill(1);
+  EXPECT_GT(list_.changeCount(), changes);
+  const auto afterFill = list_.changeCount();
+  ASSERT_TRUE(list_.remove(1).isOk());
+  EXPECT_GT(list_.changeCount(), afterFill);
+  EXPECT_EQ(list_.generation(), generation);
+  list_.clear();
+  EXPECT_EQ(list_.count(), 0);
+  EXPECT_GT(list_.generation(), generation);
+}
+
+TEST_F(ResultListTest, MemoryPerRowBeyondTheValue) {
+  constexpr int kRecords = 50000;
+  fill(kRecords);
+  const double perRow = static_cast<double>(list_.memoryBytes()) / list_.count();
+  std::printf("result list: %zu bytes per row slot, %.1f bytes per row held\n",
+              ResultList::rowBytes(), perRow);
+  EXPECT_EQ(list_.count(), 2 * kRecords);
+}
+
+}  // namespace
+}  // namespace pavex::search
