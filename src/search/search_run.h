@@ -35,13 +35,32 @@ struct SearchRunContext {
   SearchRunHost& host;
 };
 
-// Runs the phrase against every registered system in tab order. Never
-// fails to its caller: failures end the run through its error path.
+// Runs the phrase against every registered system in tab order: clears the
+// result list, opens the progress window (topmost, shown), and per system
+// raises StartSearchMainTable, reloads its chosen fields with the
+// record-identifier column, runs its one SELECT and appends one row and
+// raises one SearchInfo per non-empty value. Pending window messages are
+// processed before each system and each value; a set gblnSearchStopped ends
+// the run there. At the end "TESK_SYS" is selected again (not under kind 2,
+// not once the host is cancelled) and the run's progress window is closed.
+//
+// Never fails to its caller: a failure (a phrase without words, a system
+// without a searchable field, the system being searched removed by a handler
+// or a message) ends the run through its error path, which keeps the rows
+// and events so far, and selects and closes as the end does. A statement the
+// run opened is always freed before it returns, cancelled or not. A system
+// whose table name or a chosen column name is not a plain identifier is not
+// queried. The host's handlers may call anything, this function included.
+// REQUIRES: context.frmSet and context.results outlive the call.
 void SearchSystem(const SearchRunContext& context, const std::u16string& txtSearchInfo);
 
-// Keeps the records of the result list that contain the phrase and reports
-// them again. A failure ends the call with an error status; what was removed
-// and raised so far stands.
+// Keeps the records (runs of rows of one system key and record number) of
+// the result list of which a value contains the whole phrase, compared in
+// upper case, removes the others, and reports the kept rows again:
+// StartSearchMainTable where the system changes, then SearchInfo per kept
+// row, newRecord for the first of its record. Linear in the rows; no
+// database work. A failure, or a handler that changed the result list, ends
+// the call with an error status; what was removed and raised so far stands.
 ui::Status SearchInResult(ResultList& results, SearchEvents& events,
                           const std::u16string& txtSearchInfo);
 

@@ -1,0 +1,218 @@
+// SearchSystem: one phrase against every registered system, in tab order.
+#include <memory>
+#include <string>
+
+#include "dbaccess/fetch_buffer.h"
+#include "dbaccess/library.h"
+#include "dbaccess/names.h"
+#include "dbaccess/sql_text.h"
+#include "fieldconfig/field_loader.h"
+#include "pavex/ui/desktop.h"
+#include "search/query_builder.h"
+#include "search/search_run.h"
+#include "search/searched_system.h"
+#include "search/stop_flag.h"
+
+namespace pavex::search {
+namespace {
+
+using dbaccess::Library;
+
+bool stopped() { return gblnSearchStopped(); }
+
+// Whether every name that would stand bare in the system's statement (the
+// table, the chosen columns) is a plain identifier. A system with any other
+// name is not queried: names come from the host and from the settings table,
+// which every database user can write.
+bool namesArePlain(const ui::ListView& chosenList) {
+  if (!dbaccess::isPlainIdentifier(chosenList.tag())) return false;
+  for (int i = 1; i <= chosenList.count(); ++i) {
+    if (!dbaccess::isPlainIdentifier(chosenList.item(i)->key())) return false;
+  }
+  return true;
+}
+
+ui::Status systemGone() {
+  return ui::Status::error(ui::ErrorCode::kElementNotFound,
+                           "the system being searched is no longer registered");
+}
+
+class SearchRun {
+ public:
+  SearchRun(const SearchRunContext& context, std::u16string phrase)
+      : context_(context), phrase_(std::move(phrase)) {}
+
+  void execute();
+
+ private:
+  ui::Status openProgressWindow();
+  ui::Status searchEveryTab();
+  // Searches the system of the tab at `position`; *next is the position of
+  // the tab that follows it once it is done.
+  ui::Status searchTab(int position, int* next);
+  ui::Status fetchRows(SearchedSystem& system);
+  // Processes pending messages, then advances the spinner unless the run is
+  // to stop. Returns whether the run goes on.
+  bool yieldToMessages();
+  // Fails once the system being searched has been removed (by a handler or a
+  // message): its tab gone, or its chosen list no longer the one searched.
+  ui::Status stillRegistered(const std::u16string& key) const;
+  void end();
+  void errorPath();
+  // Selects "TESK_SYS" again, except under kind 2 and once cancelled.
+  void backToSystemDatabase();
+  void closeProgressWindow();
+
+  const SearchRunContext& context_;
+  const std::u16string phrase_;
+  std::shared_ptr<progress::FrmState> window_;
+  dbaccess::Statement statement_;
+  std::shared_ptr<ui::ListView> chosenList_;
+  dbaccess::FetchBuffer buffer_;
+};
+
+void SearchRun::execute() {
+  context_.results.clear();
+  if (context_.frmSet.tabItem.count() == 0) return;
+  gblnSearchStopped() = false;
+  if (ui::Status s = openProgressWindow(); !s.isOk()) return errorPath();
+  if (context_.dbsKind != dbaccess::kDbsKindWithoutSelection) {
+    Library::useDatabase(context_.hdbc, dbaccess::kDataDatabase);
+  }
+  if (!stopped()) {
+    if (ui::Status s = searchEveryTab(); !s.isOk()) return errorPath();
+  }
+  end();
+}
+
+ui::Status SearchRun::openProgressWindow() {
+  window_ = context_.host.openProgressWindow();
+  if (!window_ || !window_->loaded()) {
+    return ui::Status::error(ui::ErrorCode::kObjectNotLoaded, "no progress window");
+  }
+  ui::SetWindowPos(window_->hwnd(), ui::HWND_TOPMOST, 0, 0, 0, 0,
+                   ui::SWP_NOSIZE | ui::SWP_NOMOVE | ui::SWP_NOACTIVATE | ui::SWP_SHOWWINDOW);
+  ui::ShowWindow(window_->hwnd(), ui::SW_SHOW);
+  return ui::Status::ok();
+}
+
+bool SearchRun::yieldToMessages() {
+  ui::Desktop::current().processPendingMessages();
+  if (stopped()) return false;
+  if (progress::FrmState* window = context_.host.progressWindow()) window->RefreshImage();
+  return true;
+}
+
+ui::Status SearchRun::stillRegistered(const std::u16string& key) const {
+  const ui::Tab* tab = context_.frmSet.tabItem.findKey(key);
+  if (!tab || !chosenList_->loaded()) return systemGone();
+  const int index = context_.frmSet.controlIndexAt(tab->index());
+  if (index < 1 || context_.frmSet.lstChose(index) != chosenList_.get()) return systemGone();
+  return ui::Status::ok();
+}
+
+ui::Status SearchRun::searchEveryTab() {
+  // Tabs are visited by position, so that systems a handler adds are reached
+  // and systems it removes are not.
+  for (int position = 1; position <= context_.frmSet.tabItem.count();) {
+    if (!yieldToMessages()) break;
+    if (!context_.frmSet.tabItem.tab(position)) break;  // removed meanwhile
+    int next = position + 1;
+    if (ui::Status s = searchTab(position, &next); !s.isOk()) return s;
+    if (stopped()) break;
+    position = next;
+  }
+  return ui::Status::ok();
+}
+
+ui::Status SearchRun::searchTab(int position, int* next) {
+  fieldconfig::FrmSet& frmSet = context_.frmSet;
+  const ui::Tab& tab = *frmSet.tabItem.tab(position);
+  SearchedSystem system(tab.caption(), tab.key());
+  const int index = frmSet.controlIndexAt(position);
+  chosenList_ = index >= 1 ? frmSet.lstChose.share(index) : nullptr;
+  if (!chosenList_) return systemGone();
+
+  context_.host.StartSearchMainTable(system.caption(), system.key());
+  if (ui::Status s = stillRegistered(system.key()); !s.isOk()) return s;
+  fieldconfig::LoadSelectedFields(
+      fieldconfig::FieldLoadContext{context_.hdbc, frmSet, context_.host}, system.key(),
+      static_cast<std::int16_t>(index), fieldconfig::kWithRecordId);
+  if (ui::Status s = stillRegistered(system.key()); !s.isOk()) return s;
+  Library::useDatabase(context_.hdbc, dbaccess::kDataDatabase);
+
+  if (chosenList_->count() > 0 && namesArePlain(*chosenList_)) {
+    std::u16string sql;
+    if (ui::Status s = BuildSearchSql(phrase_, *chosenList_, context_.dbsKind, &sql); !s.isOk()) {
+      return s;
+    }
+    system.takeColumns(*chosenList_);
+    statement_.reset(Library::execQuery(context_.hdbc, sql));
+    if (statement_.isOpen()) {
+      if (ui::Status s = fetchRows(system); !s.isOk()) return s;
+      statement_.reset();
+    }
+  }
+
+  chosenList_.reset();
+  if (const ui::Tab* now = frmSet.tabItem.findKey(system.key()))
+    *next = now->index() + 1;
+  else
+    *next = position;  // the tabs after it moved up
+  return ui::Status::ok();
+}
+
+ui::Status SearchRun::fetchRows(SearchedSystem& system) {
+  const std::int32_t hstmt = statement_.handle();
+  std::int32_t recordNumber = 0;
+  for (std::int32_t current = Library::moveToFirstRow(hstmt, context_.dbsKind); current != 0;
+       current = Library::moveNext(hstmt)) {
+    ++recordNumber;
+    bool newRecord = true;
+    const int columns = system.columnCount();
+    for (int i = 1; i <= columns; ++i) {
+      if (!yieldToMessages()) return ui::Status::ok();
+      if (ui::Status s = stillRegistered(system.key()); !s.isOk()) return s;
+      buffer_.fetch(hstmt, i);
+      const std::u16string& value = buffer_.value();
+      if (value.empty()) continue;
+      context_.results.append(system.fieldRecord(context_.results, i), recordNumber, value);
+      context_.host.SearchInfo(newRecord, system.columnName(i), system.fieldDescription(i), value);
+      newRecord = false;
+    }
+  }
+  return ui::Status::ok();
+}
+
+void SearchRun::backToSystemDatabase() {
+  if (context_.host.cancelled() || context_.dbsKind == dbaccess::kDbsKindWithoutSelection) return;
+  Library::useDatabase(context_.hdbc, dbaccess::kSystemDatabase);
+}
+
+void SearchRun::closeProgressWindow() {
+  // The window this run opened; its unloading raises UnloadWindow, which sets
+  // the stop flag. Closed even when the flag was set by another window (of a
+  // run started from a handler, say), since nothing else would close it.
+  if (window_ && window_->loaded()) (void)window_->unload();
+}
+
+void SearchRun::end() {
+  backToSystemDatabase();
+  closeProgressWindow();
+}
+
+void SearchRun::errorPath() {
+  // A statement this run opened is freed on every path, cancelled or not.
+  statement_.reset();
+  chosenList_.reset();
+  backToSystemDatabase();
+  closeProgressWindow();
+}
+
+}  // namespace
+
+void SearchSystem(const SearchRunContext& context, const std::u16string& txtSearchInfo) {
+  SearchRun(context, txtSearchInfo).execute();
+}
+
+}  // namespace pavex::search
