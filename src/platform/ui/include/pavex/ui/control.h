@@ -9,7 +9,11 @@
 // Event handlers are plain std::function members that the form's own code
 // sets. A handler may do anything, including unloading the control that
 // raised the event: controls are held by shared_ptr, and an unloaded control
-// stays a valid object whose loaded() is false.
+// stays a valid object whose loaded() is false (its form() stays valid while
+// the form object lives). Changes of an unloaded control are not reported.
+//
+// Events that property changes raise (Resize) run only while the form is
+// loaded, so the properties a form's constructor sets raise none.
 #pragma once
 
 #include <functional>
@@ -24,7 +28,15 @@ namespace pavex::ui {
 
 class Form;
 
-enum class ControlKind { kFrame, kPictureBox, kImage, kLabel, kCommandButton, kListView, kTabStrip };
+enum class ControlKind {
+  kFrame,
+  kPictureBox,
+  kImage,
+  kLabel,
+  kCommandButton,
+  kListView,
+  kTabStrip
+};
 
 struct Rect {
   double left = 0, top = 0, width = 0, height = 0;
@@ -58,6 +70,8 @@ class PAVEX_UI_API Control {
   void setHeight(double v);
   // The Move method: all four at once, one resize.
   void move(const Rect& r);
+  // Each setter that changes a value reports it (Platform::controlChanged);
+  // setting the value a property already has changes and reports nothing.
 
   bool visible() const { return visible_; }
   void setVisible(bool v);
@@ -84,8 +98,15 @@ class PAVEX_UI_API Control {
   virtual void copyDesignFrom(const Control& other);
   // A new, empty control of the same kind in the same container.
   virtual std::shared_ptr<Control> cloneEmpty(int index) const = 0;
-  // Called after the size changed (picture boxes raise Resize).
+  // Called after the size changed (picture boxes raise Resize), after the
+  // change was reported; the last thing a setter does.
   virtual void sizeChanged() {}
+  // Called after left or top changed, before the change is reported.
+  virtual void positionChanged() {}
+  // Called after the caption or the font changed (what measured text
+  // depends on), before the change is reported.
+  virtual void textChanged() {}
+  // Reports the control to the platform (Platform::controlChanged).
   void changed();
 
  private:
@@ -123,11 +144,13 @@ class PAVEX_UI_API PictureBox : public Control {
 
   BorderStyle borderStyle() const { return border_; }
   void setBorderStyle(BorderStyle b);
-  // The inner size, without the border (the same as the size without one).
+  // The inner size, without the border (the same as the size without one):
+  // a kFixedSingle border (or any other than kNone) takes 15 twips a side.
   double scaleWidth() const;
   double scaleHeight() const;
 
-  // Raised after every change of width or height.
+  // Raised after every change of width or height while the form is loaded,
+  // and once for every picture box when its form loads (its first layout).
   std::function<void(PictureBox&)> onResize;
 
  protected:
@@ -154,11 +177,17 @@ class PAVEX_UI_API Image : public Control {
   long refreshes_ = 0;
 };
 
-// A line of text; with autoSize its size follows its caption in its font.
+// A line of text; with autoSize its size follows its caption in its font:
+// the width is the caption's width as the platform measures it, the height
+// one line of the font, its point size x 20 twips rounded up to a whole twip
+// (the em square of a CJK font such as 宋体, which has no extra leading).
+// The left and top stay where they are.
 class PAVEX_UI_API Label : public Control {
  public:
   Label(Form& form, Control* container, std::u16string name, int index);
   bool autoSize() const { return autoSize_; }
+  // Setting autoSize sizes the label at once; the size then follows every
+  // change of caption or font.
   void setAutoSize(bool v);
   // Recomputes the size from the caption when autoSize is set.
   void fitToCaption();
@@ -166,6 +195,7 @@ class PAVEX_UI_API Label : public Control {
  protected:
   std::shared_ptr<Control> cloneEmpty(int index) const override;
   void copyDesignFrom(const Control& other) override;
+  void textChanged() override;
 
  private:
   bool autoSize_ = false;
@@ -174,7 +204,9 @@ class PAVEX_UI_API Label : public Control {
 class PAVEX_UI_API CommandButton : public Control {
  public:
   CommandButton(Form& form, Control* container, std::u16string name, int index);
-  // Runs the Click handler, as a press of the button does.
+  // Runs the Click handler, as a press of the button does (a disabled or
+  // hidden button is the caller's business: the message queue drops input
+  // for those before it gets here).
   void click();
   std::function<void(CommandButton&)> onClick;
 

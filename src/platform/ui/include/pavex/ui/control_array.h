@@ -1,8 +1,12 @@
 // Control arrays: controls of one name told apart by an element index.
 //
 // Element 0 is made with the form's design. Further elements are loaded at
-// run time from element 0: same container, position, size, font and
-// handlers, no contents, invisible. Elements are visited in ascending index.
+// run time from element 0: same container, position, size, font, caption,
+// enabled, settings (a list view's style and columns, a picture box's
+// border...) and handlers; no contents (items, tabs), Tag "", invisible. A
+// loaded element joins its container's children and the form's controls;
+// an unloaded one leaves both (and stays a valid object for whoever shares
+// it). Elements are visited in ascending index.
 #pragma once
 
 #include <map>
@@ -19,10 +23,12 @@ class PAVEX_UI_API ControlArrayBase {
  public:
   const std::u16string& name() const { return name_; }
   bool isLoaded(int index) const;
-  // Loads element `index` (>= 1) from element 0; kAlreadyLoaded when it is.
+  // Loads element `index` (>= 1) from element 0; kAlreadyLoaded when it is,
+  // kInvalidArgument for a negative index.
   Status load(int index);
   // Unloads element `index`; kObjectNotLoaded when it is not loaded, and
-  // kInvalidOperation for the design element 0.
+  // kInvalidOperation for the design element 0 or an element that holds
+  // controls of its own.
   Status unload(int index);
   // The loaded indices, ascending (0 included).
   std::vector<int> indices() const;

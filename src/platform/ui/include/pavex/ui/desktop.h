@@ -34,6 +34,21 @@ class PAVEX_UI_API Desktop {
   void processPendingMessages();
   // Takes and dispatches one message; false when the queue is empty.
   bool dispatchOne();
+  //
+  // A message is taken thus. kWait: the platform waits (Platform::wait).
+  // Otherwise the target is the loaded, visible form of the message's name
+  // that was shown last; while a modal loop runs only the innermost modal
+  // form takes input (a modal dialog disables the thread's other windows).
+  // kClose presses its close box (Form::requestClose). Else the control:
+  // by name and index, or for a control array and index -1 the element
+  // shown on the form (the lowest index if several); it must be shown on the
+  // form and enabled, its containers too. kClick clicks a tab strip's tab at
+  // `position` or presses a button; kItemClick clicks a list view's item at
+  // `position` (kControl: toggling it); kDoubleClick double-clicks a list
+  // view; kEditLabel tries to edit the label of item `position`. Input that
+  // nothing can take (no such window or control, hidden, disabled, no such
+  // position, a control of another kind) goes to Platform::dropped and has
+  // no other effect.
 
   // The system timer: seconds since midnight.
   float timer() { return platform_->timeOfDay(); }
@@ -45,7 +60,8 @@ class PAVEX_UI_API Desktop {
   // Loaded forms, oldest first.
   std::vector<std::shared_ptr<Form>> openForms() const;
   Form* formByHandle(std::int32_t hwnd) const;
-  // The innermost form shown modally, or nullptr.
+  // The innermost form shown modally that is still loaded and visible (its
+  // loop ends as soon as the handler that hid it returns), or nullptr.
   Form* modalForm() const;
 
  private:
@@ -57,6 +73,8 @@ class PAVEX_UI_API Desktop {
   void pushModal(Form& form);
   void popModal(Form& form);
   bool deliver(const InputMessage& message);
+  // The form that takes input addressed to `name`, or nullptr.
+  Form* inputForm(std::u16string_view name) const;
 
   Platform* platform_;
   std::deque<InputMessage> queue_;
@@ -64,6 +82,7 @@ class PAVEX_UI_API Desktop {
   std::vector<Form*> modalStack_;
   std::int32_t nextHandle_ = 1;
   std::uint64_t showCounter_ = 0;
+  std::uint64_t taken_ = 0;  // messages taken from the queue so far
 };
 
 // The window functions the progress window is placed with.
@@ -77,13 +96,16 @@ inline constexpr std::uint32_t SWP_HIDEWINDOW = 0x0080;
 inline constexpr std::int32_t SW_HIDE = 0;
 inline constexpr std::int32_t SW_SHOW = 5;
 
-// Places a window in the z-order (HWND_TOPMOST / HWND_NOTOPMOST), moves and
-// sizes it unless the flags say not to, and shows or hides it. Returns 1, or
-// 0 for an unknown handle.
+// Places a window in the z-order (HWND_TOPMOST / HWND_NOTOPMOST; any other
+// value leaves topmost as it is), moves it to x, y and gives it the outer
+// size cx, cy unless SWP_NOMOVE / SWP_NOSIZE say not to (all in twips here),
+// and shows it modelessly (SWP_SHOWWINDOW) or hides it (SWP_HIDEWINDOW).
+// Returns 1, or 0 for an unknown handle.
 PAVEX_UI_API std::int32_t SetWindowPos(std::int32_t hwnd, std::int32_t insertAfter, int x, int y,
                                        int cx, int cy, std::uint32_t flags);
-// SW_SHOW shows a window modelessly, SW_HIDE hides it. Returns whether it was
-// visible before, or 0 for an unknown handle.
+// SW_HIDE hides a window; SW_SHOW (and any other command) shows it
+// modelessly. Returns whether it was visible before, or 0 for an unknown
+// handle.
 PAVEX_UI_API std::int32_t ShowWindow(std::int32_t hwnd, std::int32_t command);
 
 }  // namespace pavex::ui

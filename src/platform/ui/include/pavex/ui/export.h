@@ -1,8 +1,7 @@
 // Symbol visibility of the user-interface model library.
+//
+// The standard attribute form, so that it combines with [[nodiscard]] on a
+// class (`class [[nodiscard]] PAVEX_UI_API Status`).
 #pragma once
 
-#if defined(PAVEX_UI_BUILDING)
-#define PAVEX_UI_API __attribute__((visibility("default")))
-#else
-#define PAVEX_UI_API __attribute__((visibility("default")))
-#endif
+#define PAVEX_UI_API [[gnu::visibility("default")]]

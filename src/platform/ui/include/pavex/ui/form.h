@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pavex/ui/control.h"
@@ -40,13 +41,25 @@ class PAVEX_UI_API Form : public std::enable_shared_from_this<Form> {
   bool topmost() const { return topmost_; }
   void setTopmost(bool v);
 
-  // Loads the form (Load runs once). Fails with kInvalidOperation after unload.
+  // Loads the form (Load runs once): it gets its window handle and becomes
+  // an open window of the thread, kCenterScreen places it in the middle of
+  // the screen by its outer size, Load runs, and then every picture box gets
+  // its first Resize. Loading a loaded form does nothing. Fails with
+  // kInvalidOperation after unload.
+  // REQUIRES: the form was made by std::make_shared (the thread's desktop
+  // holds it while it is loaded).
   Status load();
   // Shows the form, loading it first if needed. Modeless returns at once;
   // modal runs the thread's message loop until the form is hidden or
   // unloaded (kInvalidOperation when it is already shown modally). Activate
-  // runs each time the form goes from hidden to shown.
+  // runs each time the form goes from hidden to shown. Every show puts the
+  // form in front of the other forms of its name (input goes to the front
+  // one). The loop takes queued input while there is some and calls
+  // Platform::idle when there is none; the form may be unloaded and released
+  // inside its own loop. Fails with the load's status, or kInvalidOperation
+  // when Load unloaded the form again.
   Status show(ShowMode mode);
+  // Hides the form (ending its modal loop, if it has one).
   void hide();
   // Asks the form to unload: Unload runs with cancel 0; if it leaves cancel
   // at 0 the form unloads (hidden, no longer an open window). Returns true
@@ -132,6 +145,7 @@ class PAVEX_UI_API Form : public std::enable_shared_from_this<Form> {
 
   std::u16string name_;
   std::int32_t hwnd_ = 0;
+  std::uint64_t shownAt_ = 0;  // the desktop's show count when last shown
   State state_ = State::kCreated;
   bool visible_ = false;
   int modalDepth_ = 0;

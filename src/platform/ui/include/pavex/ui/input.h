@@ -32,6 +32,8 @@ struct InputMessage {
   double seconds = 0;
   // The poster's own number for the message (it comes back when dropped).
   std::uint64_t id = 0;
+
+  friend bool operator==(const InputMessage&, const InputMessage&) = default;
 };
 
 }  // namespace pavex::ui

@@ -3,6 +3,15 @@
 // Items are numbered from 1 in list order (`Index`). An item's key is unique
 // within its list when it is not empty; adding a second item with the same
 // key fails with ErrorCode::kKeyNotUnique and changes nothing.
+//
+// ListItem pointers stay valid until their item is removed (remove, clear)
+// or the list view is destroyed; an item's index() follows every insertion
+// and removal before it.
+//
+// Selection: any number of items are selected (Selected) when multiSelect is
+// set; without it, selecting one item deselects the others. SelectedItem is
+// the item with the focus, a different thing: setting it selects and focuses
+// the item, setting it to none only drops the focus.
 #pragma once
 
 #include <functional>
@@ -27,11 +36,14 @@ class PAVEX_UI_API ListItem {
   const Variant& tag() const { return tag_; }
   void setTag(Variant v);
   bool selected() const { return selected_; }
+  // Selects or deselects this item; the other items keep their selection
+  // (unless the list is single-select and this one becomes selected).
   void setSelected(bool v);
   // 1-based position in its list.
   int index() const { return index_; }
-  // SubItems(i), i from 1; "" when never set.
+  // SubItems(i), i from 1; "" when never set (or for i < 1).
   const std::u16string& subItem(int i) const;
+  // REQUIRES: i >= 1.
   void setSubItem(int i, std::u16string v);
 
  private:
@@ -67,15 +79,19 @@ class PAVEX_UI_API ListView : public Control {
   ListItem* findKey(std::u16string_view key) const;
   // Appends an item; *added (if given) points to it afterwards.
   Status add(std::u16string key, std::u16string text, ListItem** added = nullptr);
-  // Inserts an item at a 1-based position (1..count()+1).
-  Status insert(int position, std::u16string key, std::u16string text,
-                ListItem** added = nullptr);
+  // Inserts an item at a 1-based position (1..count()+1); kIndexOutOfBounds
+  // outside it.
+  Status insert(int position, std::u16string key, std::u16string text, ListItem** added = nullptr);
   // Removes the item at a 1-based position; kIndexOutOfBounds outside it.
+  // When it was the SelectedItem, SelectedItem becomes nullptr.
   Status remove(int position);
+  // Removes every item; SelectedItem becomes nullptr.
   void clear();
 
   // SelectedItem: the item with the focus, or nullptr for none.
   ListItem* selectedItem() const { return selectedItem_; }
+  // Gives `item` (an item of this list) the focus and selects it; nullptr
+  // only takes the focus away, every item keeps its selection.
   void setSelectedItem(ListItem* item);
   // Repaints the list.
   void refresh();
@@ -100,8 +116,10 @@ class PAVEX_UI_API ListView : public Control {
   enum class ClickSelection { kReplace, kToggle };
   bool clickItem(int position, ClickSelection how);
   void doubleClick();
-  // An attempt to edit the label of item `position`: BeforeLabelEdit runs
-  // and returns whether it allowed the edit (cancel left 0).
+  // An attempt to edit the label of item `position`: with labelEdit
+  // kAutomatic BeforeLabelEdit runs and the result says whether it allowed
+  // the edit (cancel left 0); with kManual a person cannot start an edit
+  // (false, no event). False when there is no such item (nothing happens).
   bool tryEditLabel(int position);
 
   std::function<void(ListView&, ListItem&)> onItemClick;
@@ -123,7 +141,7 @@ class PAVEX_UI_API ListView : public Control {
   ListViewStyle view_ = ListViewStyle::kReport;
   bool multiSelect_ = true;
   bool hideHeaders_ = true;
-  LabelEdit labelEdit_ = LabelEdit::kManual;
+  LabelEdit labelEdit_ = LabelEdit::kAutomatic;
   long refreshes_ = 0;
 };
 

@@ -75,9 +75,13 @@ class PAVEX_UI_API PlatformWrapper : public Platform {
 // No display: the real time of day, a screen of 28800 x 16200 twips, text
 // measured as full width (the point size in twips x 20) for East Asian wide
 // characters and half that for the others, message boxes dismissed at once,
-// and a modal loop that finds nobody at the screen presses its close box.
+// and a modal loop that finds nobody at the screen presses its close box
+// (and hides the form if that left it visible, so that the loop always ends).
+// Code points are measured one by one; the East Asian widths Wide and
+// Fullwidth are full width, every other one (Ambiguous too) half width.
 class PAVEX_UI_API HeadlessPlatform : public Platform {
  public:
+  // The local wall clock: seconds since local midnight.
   float timeOfDay() override;
   void wait(double seconds) override;  // sleeps
   ScreenSize screenSize() override { return {}; }

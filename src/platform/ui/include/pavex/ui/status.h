@@ -11,13 +11,13 @@ namespace pavex::ui {
 // What went wrong, with the run-time error numbers a form's code knows them by.
 enum class ErrorCode : int {
   kNone = 0,
-  kInvalidArgument = 5,         // invalid procedure call or argument
-  kObjectNotLoaded = 340,       // control array element does not exist
-  kAlreadyLoaded = 360,         // object already loaded
-  kIndexOutOfBounds = 35600,    // index out of bounds
-  kKeyNotUnique = 35602,        // key is not unique in collection
-  kElementNotFound = 35601,     // element not found
-  kInvalidOperation = 400,      // e.g. showing a form modally that already is
+  kInvalidArgument = 5,       // invalid procedure call or argument
+  kObjectNotLoaded = 340,     // control array element does not exist
+  kAlreadyLoaded = 360,       // object already loaded
+  kIndexOutOfBounds = 35600,  // index out of bounds
+  kKeyNotUnique = 35602,      // key is not unique in collection
+  kElementNotFound = 35601,   // element not found
+  kInvalidOperation = 400,    // e.g. showing a form modally that already is
 };
 
 class [[nodiscard]] PAVEX_UI_API Status {

@@ -5,6 +5,14 @@
 // measures text): a tab that does not fit the rest of a row starts the next
 // row below. After every change each tab's Left, Top, Width and Height are
 // current; Top and Left are in the strip's container's coordinates.
+//
+// Rows: a tab is as wide as its caption in the strip's font plus 180 twips
+// (at least 360). Tabs fill a row from the strip's left + 30; a tab that
+// would reach past the strip's right - 30 starts the next row, but a row
+// always takes at least one tab. Row r has the top strip top +
+// kFirstRowOffset + r x kRowHeight and the height kRowHeight. The rows are
+// laid out again after every add, remove, caption change, move, resize and
+// change of font. Tab pointers stay valid until their tab is removed.
 #pragma once
 
 #include <functional>
@@ -57,21 +65,28 @@ class PAVEX_UI_API TabStrip : public Control {
   // Tabs.
   int count() const { return static_cast<int>(tabs_.size()); }
   Tab* tab(int position) const;  // nullptr outside 1..count()
+  // The tab with this key (exact comparison), or nullptr.
   Tab* findKey(std::u16string_view key) const;
   // Appends a tab. Keys are unique when not empty (kKeyNotUnique). A tab
   // added to an empty strip becomes the selected tab.
   Status add(std::u16string key, std::u16string caption, Tab** added = nullptr);
+  // Removes the tab at a 1-based position; kIndexOutOfBounds outside it.
   Status remove(int position);
+  // Removes the tab with this key; kElementNotFound when there is none.
   Status removeKey(std::u16string_view key);
+  // Removes every tab; no tab is selected afterwards.
   void clear();
   // SelectedItem; nullptr only when the strip is empty. Removing the
   // selected tab selects the tab that takes its position (or the last).
   Tab* selectedItem() const { return selected_; }
+  // Makes the tab at `position` the selected tab, raising no event; a
+  // position outside 1..count() changes nothing.
   void select(int position);
 
   // Geometry of the rows, in twips.
   static constexpr double kRowHeight = 300;
   static constexpr double kFirstRowOffset = 30;  // from the strip's top
+  // The number of rows; 0 for an empty strip.
   int rowCount() const;
 
   // A person clicks the tab at `position`: it becomes the selected tab, then
@@ -83,6 +98,8 @@ class PAVEX_UI_API TabStrip : public Control {
   std::shared_ptr<Control> cloneEmpty(int index) const override;
   void copyDesignFrom(const Control& other) override;
   void sizeChanged() override;
+  void positionChanged() override;
+  void textChanged() override;
 
  private:
   friend class Tab;

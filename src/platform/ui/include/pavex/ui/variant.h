@@ -21,10 +21,13 @@ class PAVEX_UI_API Variant {
   bool isNumber() const { return std::holds_alternative<double>(value_); }
   bool isText() const { return std::holds_alternative<std::u16string>(value_); }
   // Empty, or a text of no characters.
-  bool isBlank() const { return isEmpty() || (isText() && std::get<std::u16string>(value_).empty()); }
+  bool isBlank() const {
+    return isEmpty() || (isText() && std::get<std::u16string>(value_).empty());
+  }
 
   // The number, or the numeric value of a text (leading number, blanks
-  // allowed; 0 for a text that holds none), 0 for Empty.
+  // allowed; 0 for a text that holds none), 0 for Empty: "42" -> 42,
+  // " 7 " -> 7, "12abc" -> 12, "1 2" -> 1, "-2.5e1" -> -25, "abc" -> 0.
   double toNumber() const;
   // The text, a number in its shortest decimal form ("3", "2.5"), "" for Empty.
   std::u16string toText() const;
