@@ -1,0 +1,56 @@
+// The platform without a display: the real clock, measured text, and modal
+// loops that end by themselves.
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "pavex/ui/form.h"
+#include "pavex/ui/platform.h"
+
+namespace pavex::ui {
+namespace {
+
+bool isFullWidth(UChar32 c) {
+  const int width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+  return width == U_EA_WIDE || width == U_EA_FULLWIDTH;
+}
+
+}  // namespace
+
+float HeadlessPlatform::timeOfDay() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                         static_cast<double>(now.tv_nsec) / 1e9;
+  return static_cast<float>(seconds);
+}
+
+void HeadlessPlatform::wait(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+double HeadlessPlatform::textWidth(const Font& font, std::u16string_view text) {
+  const double half = font.sizePoints * 10;  // twips
+  double width = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    UChar32 c;
+    U16_NEXT(text.data(), i, text.size(), c);
+    width += isFullWidth(c) ? 2 * half : half;
+  }
+  return width;
+}
+
+void HeadlessPlatform::idle(Form& form) {
+  // Nobody at the screen: press the close box for him, and if the form
+  // refuses to close and stays on the screen, hide it, so that the loop ends.
+  (void)form.requestClose();
+  if (form.visible()) form.hide();
+}
+
+}  // namespace pavex::ui
