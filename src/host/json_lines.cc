@@ -1,0 +1,33 @@
+#include "host/json_lines.h"
+
+namespace pavex::host {
+namespace {
+
+constexpr std::string_view kBlank = " \t\r\f\v";
+
+}  // namespace
+
+ParsedLine ParseLine(std::string_view line) {
+  ParsedLine parsed;
+  const size_t first = line.find_first_not_of(kBlank);
+  if (first == std::string_view::npos || line[first] == '#') return parsed;
+  try {
+    parsed.value = nlohmann::json::parse(line);
+    parsed.kind = LineKind::kValue;
+  } catch (const nlohmann::json::parse_error& e) {
+    parsed.kind = LineKind::kMalformed;
+    parsed.error = "malformed line: not JSON at byte " + std::to_string(e.byte);
+  }
+  return parsed;
+}
+
+std::string DumpLine(const nlohmann::json& value) {
+  return value.dump(-1, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
+}
+
+void StreamLineSink::write(const nlohmann::json& line) {
+  out_ << DumpLine(line) << '\n';
+  out_.flush();
+}
+
+}  // namespace pavex::host

@@ -1,0 +1,52 @@
+// The two ends of the scripted host: command lines read from a script, and
+// the JSON Lines it prints.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace pavex::host {
+
+enum class LineKind {
+  kSkip,       // blank, or a comment (first non-blank character '#')
+  kValue,      // one JSON value, in `value`
+  kMalformed,  // not one JSON value; `error` says where it stops being one
+};
+
+struct ParsedLine {
+  LineKind kind = LineKind::kSkip;
+  nlohmann::json value;
+  std::string error;
+};
+
+// Reads one line of a script (without its line end; a trailing '\r' is
+// taken as blank).
+ParsedLine ParseLine(std::string_view line);
+
+// VALUE as one line of UTF-8 text, without its line end: non-ASCII
+// characters as they are, never escaped; bytes of a string that are not
+// UTF-8 become U+FFFD.
+std::string DumpLine(const nlohmann::json& value);
+
+// Where the lines of a run go. write() never throws.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  virtual void write(const nlohmann::json& line) = 0;
+};
+
+// Writes each line to a stream and flushes it, so that the lines keep their
+// place among the diagnostics on standard error.
+class StreamLineSink final : public LineSink {
+ public:
+  explicit StreamLineSink(std::ostream& out) : out_(out) {}
+  void write(const nlohmann::json& line) override;
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace pavex::host
