@@ -1,0 +1,73 @@
+#include "host/host_command.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "host/json_lines.h"
+#include "host/script_runner.h"
+
+namespace pavex::host {
+namespace {
+
+constexpr int kUnreadable = 2;
+
+constexpr const char* kUsage =
+    "usage: pavex host [--script FILE]\n"
+    "Runs the commands of FILE (or standard input), one JSON array a line, and\n"
+    "prints what happens as JSON Lines on standard output.\n";
+
+// Runs every line of IN; false when reading failed before its end.
+bool RunScript(std::istream& in) {
+  StreamLineSink out(std::cout);
+  ScriptRunner runner(out);
+  std::string line;
+  while (std::getline(in, line)) runner.runLine(line);
+  return !in.bad();
+}
+
+}  // namespace
+
+int RunHostCommand(int argc, char** argv) {
+  const char* script = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--script" && i + 1 < argc && script == nullptr) {
+      script = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else {
+      std::cerr << kUsage;
+      return kUnreadable;
+    }
+  }
+  // The library's narrow text follows the codeset of the user's locale.
+  std::setlocale(LC_CTYPE, "");
+
+  if (script == nullptr) {
+    if (RunScript(std::cin)) return 0;
+    std::cerr << "pavex host: standard input could not be read\n";
+    return kUnreadable;
+  }
+  std::error_code ec;
+  if (std::filesystem::is_directory(script, ec)) {
+    std::cerr << "pavex host: cannot read " << script << ": it is a folder\n";
+    return kUnreadable;
+  }
+  std::ifstream file(script, std::ios::binary);
+  if (!file) {
+    std::cerr << "pavex host: cannot read " << script << ": " << std::strerror(errno) << '\n';
+    return kUnreadable;
+  }
+  if (RunScript(file)) return 0;
+  std::cerr << "pavex host: " << script << " could not be read to its end\n";
+  return kUnreadable;
+}
+
+}  // namespace pavex::host

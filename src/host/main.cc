@@ -1,0 +1,45 @@
+// The `pavex` command: the scripted host and the tools around the component.
+#include <cstring>
+#include <iostream>
+
+#include "host/host_command.h"
+
+namespace {
+
+struct Subcommand {
+  const char* name;
+  int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name
+  const char* usage;
+};
+
+// One row per subcommand.
+constexpr Subcommand kSubcommands[] = {
+    {"host", pavex::host::RunHostCommand,
+     "host [--script FILE]   the scripted host: commands in, JSON Lines out"},
+};
+
+constexpr int kBadUsage = 2;
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: pavex COMMAND [ARGUMENTS]\ncommands:\n";
+  for (const Subcommand& subcommand : kSubcommands) out << "  " << subcommand.usage << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(std::cerr);
+    return kBadUsage;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+    PrintUsage(std::cout);
+    return 0;
+  }
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (std::strcmp(argv[1], subcommand.name) == 0) return subcommand.run(argc - 1, argv + 1);
+  }
+  std::cerr << "pavex: unknown command " << argv[1] << '\n';
+  PrintUsage(std::cerr);
+  return kBadUsage;
+}
