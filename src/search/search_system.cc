@@ -155,10 +155,8 @@ ui::Status SearchRun::searchTab(int position, int* next) {
   }
 
   chosenList_.reset();
-  if (const ui::Tab* now = frmSet.tabItem.findKey(system.key()))
-    *next = now->index() + 1;
-  else
-    *next = position;  // the tabs after it moved up
+  const ui::Tab* now = frmSet.tabItem.findKey(system.key());
+  *next = now ? now->index() + 1 : position;  // else the tabs after it moved up
   return ui::Status::ok();
 }
 
