@@ -1,0 +1,31 @@
+#include "host/command_words.h"
+
+namespace pavex::host {
+
+bool TakeValueOption(std::span<const std::string> args, size_t* at, std::string_view name,
+                     std::string* value, std::string* error) {
+  const std::string_view word = args[*at];
+  if (word == name) {
+    if (*at + 1 >= args.size()) {
+      *error = std::string(name) + " needs a value";
+    } else {
+      *value = args[++*at];
+    }
+    return true;
+  }
+  if (word.size() > name.size() && word.substr(0, name.size()) == name &&
+      word[name.size()] == '=') {
+    *value = std::string(word.substr(name.size() + 1));
+    if (value->empty()) *error = std::string(name) + " needs a value";
+    return true;
+  }
+  return false;
+}
+
+bool IsOptionWord(std::string_view word) {
+  return word.size() > 1 && word[0] == '-' && word != "--";
+}
+
+std::string SqliteTarget(std::string_view directory) { return "sqlite:" + std::string(directory); }
+
+}  // namespace pavex::host

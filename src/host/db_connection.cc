@@ -1,0 +1,82 @@
+#include "host/db_connection.h"
+
+#include <cassert>
+
+#include "dbaccess/library.h"
+#include "dbaccess/sql_text.h"
+#include "pavex/text/text.h"
+#include "zavazaz/zavazaz.h"
+
+namespace pavex::host {
+namespace {
+
+using dbaccess::Library;
+
+// The capacity of the fetch buffer: the library fills at most this many
+// bytes plus the NUL.
+constexpr size_t kValueCapacity = 4095;
+
+std::u16string Wide(std::string_view utf8) { return text::fromUtf8(utf8); }
+
+}  // namespace
+
+std::unique_ptr<DbConnection> DbConnection::open(const std::string& target, std::string* error) {
+  const std::int32_t hdbc = zvz_Connect(text::toNarrow(Wide(target)).c_str());
+  if (hdbc <= 0) {
+    const char* reason = zvz_LastError(0);
+    *error = reason ? text::toUtf8(text::fromNarrow(reason)) : std::string();
+    if (error->empty()) *error = "the library gave no reason";
+    return nullptr;
+  }
+  return std::unique_ptr<DbConnection>(new DbConnection(hdbc));
+}
+
+DbConnection::~DbConnection() { zvz_Disconnect(hdbc_); }
+
+bool DbConnection::use(std::string_view database) {
+  return Library::useDatabase(hdbc_, Wide(database)) != 0;
+}
+
+bool DbConnection::execute(std::string_view sql) {
+  return Library::execStatement(hdbc_, Wide(sql)) != 0;
+}
+
+bool DbConnection::query(std::string_view sql, int columns, std::vector<TextRow>* rows) {
+  assert(columns > 0);
+  rows->clear();
+  dbaccess::Statement statement(Library::execQuery(hdbc_, Wide(sql)));
+  if (!statement.isOpen()) return false;
+  std::string buffer;
+  // The first move makes the first row current under every database kind.
+  while (Library::moveNext(statement.handle()) != 0) {
+    TextRow& row = rows->emplace_back();
+    for (int column = 1; column <= columns; ++column) {
+      buffer.assign(kValueCapacity, ' ');
+      Library::getData(statement.handle(), column, buffer.data());
+      row.push_back(text::toUtf8(text::fromNarrow(buffer.c_str())));
+    }
+  }
+  return true;
+}
+
+bool DbConnection::hasTable(std::string_view name) {
+  assert(dbaccess::isPlainIdentifier(Wide(name)));
+  dbaccess::Statement statement(
+      Library::execQuery(hdbc_, Wide("Select * From " + std::string(name) + " Where 1 = 0")));
+  return statement.isOpen();
+}
+
+bool DbConnection::begin() { return Library::beginTransaction(hdbc_) != 0; }
+
+bool DbConnection::commit() { return Library::commitTransaction(hdbc_) != 0; }
+
+void DbConnection::rollback() { Library::rollbackTransaction(hdbc_); }
+
+std::string DbConnection::lastError() const {
+  std::string reason = text::toUtf8(Library::lastError(hdbc_));
+  return reason.empty() ? "the library gave no reason" : reason;
+}
+
+std::string SqlLiteral(std::string_view utf8) { return text::toUtf8(dbaccess::quoted(Wide(utf8))); }
+
+}  // namespace pavex::host

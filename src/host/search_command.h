@@ -1,0 +1,29 @@
+// `pavex search`: runs one search with the component over a host database
+// and prints the hits grouped by system and record (see search_options.h
+// for the command line).
+//
+// The hits go to standard output, system by system as each is done; a
+// progress line goes to standard error while a search runs longer than half
+// a second (when standard error is a terminal, unless --progress says
+// otherwise). Ctrl-C stops the search through the component's
+// cancelSearching; what was found so far is still printed, and a second
+// Ctrl-C ends the command at once.
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string>
+
+namespace pavex::host {
+
+// ARGS are the words after "search". Returns the exit status: 0 when the
+// search ran (found or not), 1 when the database or the component failed or
+// the search did not cover every system, 2 for a usage error, 130 when
+// stopped by Ctrl-C. ERR gets the messages and the progress line.
+int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+// The row of the pavex command's table: ARGV[0] is "search"; standard output
+// and standard error as OUT and ERR.
+int RunSearchCommand(int argc, char** argv);
+
+}  // namespace pavex::host
