@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 namespace pavex::host::testing {
 namespace {
@@ -26,17 +23,6 @@ std::unique_ptr<sqlite3, CloseDb> OpenFile(const std::string& folder, const std:
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pavex-dbtools-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 SqlRows ReadFile(const std::string& folder, const std::string& database, const std::string& sql) {
   SqlRows rows;

@@ -6,23 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/zavazaz/test_support.h"
+
 namespace pavex::host::testing {
 
-// A fresh folder under the system's temporary folder, removed with all its
-// files at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string target() const { return "sqlite:" + path_; }
-
- private:
-  std::string path_;
-};
+// A fresh temporary folder, removed with its files at the end.
+using TempFolder = zavazaz::testing::TempFolder;
 
 using SqlValue = std::optional<std::string>;  // nullopt: NULL
 using SqlRows = std::vector<std::vector<SqlValue>>;

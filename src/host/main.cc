@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "host/host_command.h"
+#include "host/init_db.h"
+#include "host/search_command.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"host", pavex::host::RunHostCommand,
      "host [--script FILE]   the scripted host: commands in, JSON Lines out"},
+    {"init-db", pavex::host::RunInitDbCommand,
+     "init-db [--demo] (DIR | --target TARGET)   create the tables (and the demo data)"},
+    {"search", pavex::host::RunSearchCommand,
+     "search (--db DIR | --target TARGET) [--system TABLE=DESCRIPTION]... PHRASE   search"},
 };
 
 constexpr int kBadUsage = 2;
