@@ -1,11 +1,13 @@
-# pavex_add_test(NAME SOURCES... LIBS...): a GoogleTest binary registered with CTest.
+# pavex_add_test(NAME SOURCES... LIBS... [LABELS...]): a GoogleTest binary registered with
+# CTest, its tests carrying the LABELS (ctest -L LABEL runs them alone).
 function(pavex_add_test name)
   if(NOT PAVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
-                       PROPERTIES ENVIRONMENT "PAVEX_REGISTRY=${PROJECT_BINARY_DIR}/test-registry")
+                       PROPERTIES ENVIRONMENT "PAVEX_REGISTRY=${PROJECT_BINARY_DIR}/test-registry"
+                                  LABELS "${T_LABELS}")
 endfunction()

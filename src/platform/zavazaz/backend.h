@@ -92,8 +92,8 @@ Status openConnection(std::string_view target, std::unique_ptr<Connection>* conn
 // The SQLite backend: DIRECTORY holds one file NAME.db per database.
 Status openSqliteConnection(std::string_view directory, std::unique_ptr<Connection>* connection);
 
-// The ODBC backend, through the driver manager. Until odbc_backend.cc takes
-// the place of odbc_unavailable.cc it only says that it is missing.
+// The ODBC backend, through the driver manager: CONNECTION_STRING goes to
+// SQLDriverConnect (see odbc_connection.h).
 Status openOdbcConnection(std::string_view connectionString,
                           std::unique_ptr<Connection>* connection);
 

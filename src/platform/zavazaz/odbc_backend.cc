@@ -1,0 +1,76 @@
+// Opening a connection of the ODBC backend.
+#include <algorithm>
+#include <array>
+
+#include "backend.h"
+#include "narrow_text.h"
+#include "odbc_connection.h"
+
+namespace zavazaz {
+namespace {
+
+// A server that does not answer the login within this gives up the connect.
+constexpr uintptr_t kLoginTimeoutSeconds = 15;
+
+Status driverConnect(std::string_view connectionString, OdbcHandle* env, OdbcHandle* dbc) {
+  if (Status status = OdbcHandle::allocate(SQL_HANDLE_ENV, SQL_NULL_HANDLE, env); !status.isOk()) {
+    return status;
+  }
+  if (Status status = env->check(
+          SQLSetEnvAttr(env->get(), SQL_ATTR_ODBC_VERSION,
+                        reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_OV_ODBC3)), 0),
+          "choosing ODBC 3");
+      !status.isOk()) {
+    return status;
+  }
+  if (Status status = OdbcHandle::allocate(SQL_HANDLE_DBC, env->get(), dbc); !status.isOk()) {
+    return status;
+  }
+  (void)SQLSetConnectAttrW(dbc->get(), SQL_ATTR_LOGIN_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+  WideText text = wideFromUtf8(utf8FromNarrow(connectionString));
+  return dbc->check(
+      SQLDriverConnectW(dbc->get(), nullptr, text.data(), static_cast<SQLSMALLINT>(text.size()),
+                        nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+      "connecting");
+}
+
+Status dbmsName(const OdbcHandle& dbc, std::string* name) {
+  std::array<SQLWCHAR, 256> buffer{};
+  SQLSMALLINT bytes = 0;
+  if (Status status =
+          dbc.check(SQLGetInfoW(dbc.get(), SQL_DBMS_NAME, buffer.data(), sizeof(buffer), &bytes),
+                    "asking for the server's name");
+      !status.isOk()) {
+    return status;
+  }
+  const size_t units =
+      std::min<size_t>(std::max<SQLSMALLINT>(bytes, 0) / sizeof(SQLWCHAR), buffer.size() - 1);
+  *name = utf8FromWide(buffer.data(), units);
+  return Status::ok();
+}
+
+}  // namespace
+
+Status openOdbcConnection(std::string_view connectionString,
+                          std::unique_ptr<Connection>* connection) {
+  if (connectionString.size() > 4096) return Status::error("the connection string is too long");
+  OdbcHandle env;
+  OdbcHandle dbc;
+  if (Status status = driverConnect(connectionString, &env, &dbc); !status.isOk()) return status;
+  std::string dbms;
+  Status named = dbmsName(dbc, &dbms);
+  std::unique_ptr<OdbcServer> server = named.isOk() ? OdbcServer::forDbmsName(dbms) : nullptr;
+  if (!server) {
+    (void)SQLDisconnect(dbc.get());
+    if (!named.isOk()) return named;
+    return Status::error("the server \"" + dbms +
+                         "\" is not supported (PostgreSQL, MariaDB and MySQL are)");
+  }
+  auto opened = std::make_unique<OdbcConnection>(std::move(env), std::move(dbc), std::move(server));
+  if (Status status = opened->start(); !status.isOk()) return status;
+  *connection = std::move(opened);
+  return Status::ok();
+}
+
+}  // namespace zavazaz

@@ -1,0 +1,259 @@
+#include "odbc_connection.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "identifier.h"
+#include "odbc_statement.h"
+#include "pavex/text/text.h"
+
+namespace zavazaz {
+namespace {
+
+// The databases every connection has, selected first: the system database.
+constexpr std::string_view kStandardDatabases[] = {"TESK_SYS", "TESK_DATA"};
+
+// The whole number that TEXT (a value of a numeric column) holds; a value
+// with a fraction is rounded, halves to even.
+bool parseNumber(const std::string& text, int64_t* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long whole = std::strtoll(text.c_str(), &end, 10);
+  if (*end == '\0' && errno == 0) {
+    *value = whole;
+    return true;
+  }
+  errno = 0;
+  const double number = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || errno != 0 || !std::isfinite(number) || std::fabs(number) > 9.0e18) {
+    return false;
+  }
+  *value = pavex::text::roundHalfEven(number);
+  return true;
+}
+
+}  // namespace
+
+OdbcConnection::OdbcConnection(OdbcHandle env, OdbcHandle dbc, std::unique_ptr<OdbcServer> server)
+    : env_(std::move(env)), dbc_(std::move(dbc)), server_(std::move(server)) {}
+
+OdbcConnection::~OdbcConnection() {
+  if (inTransaction_) (void)SQLEndTran(SQL_HANDLE_DBC, dbc(), SQL_ROLLBACK);
+  (void)SQLDisconnect(dbc());
+}
+
+Status OdbcConnection::readDatabases() {
+  std::vector<std::string> names;
+  if (Status status = OdbcStatement::readColumn(dbc(), server_->databaseList(), &names);
+      !status.isOk()) {
+    return status;
+  }
+  // Only a plain identifier can ever be selected.
+  std::erase_if(names, [](const std::string& name) { return !isPlainIdentifier(name); });
+  std::sort(names.begin(), names.end());
+  databases_.clear();
+  for (const std::string_view standard : kStandardDatabases) {
+    // The exact spelling first, else the first that differs only in case.
+    auto it = std::find(names.begin(), names.end(), standard);
+    if (it == names.end()) {
+      it = std::find_if(names.begin(), names.end(),
+                        [&](const std::string& name) { return sameName(name, standard); });
+    }
+    if (it == names.end()) continue;
+    databases_.push_back(std::move(*it));
+    names.erase(it);
+  }
+  for (std::string& name : names) databases_.push_back(std::move(name));
+  return Status::ok();
+}
+
+Status OdbcConnection::start() {
+  if (Status status = setUpSession(); !status.isOk()) return status;
+  return findDatabases();
+}
+
+Status OdbcConnection::setUpSession() {
+  for (const std::string& sql : server_->sessionSetup()) {
+    if (Status status = OdbcStatement::run(dbc(), sql, &damage_); !status.isOk()) return status;
+  }
+  std::vector<std::string> problems;
+  if (Status status = OdbcStatement::readColumn(dbc(), server_->sessionCheck(), &problems);
+      !status.isOk()) {
+    return status;
+  }
+  if (problems.size() != 1) return Status::error("the session check gave no answer");
+  if (!problems[0].empty()) return Status::error("the session cannot be used: " + problems[0]);
+  return Status::ok();
+}
+
+Status OdbcConnection::findDatabases() {
+  if (Status status = readDatabases(); !status.isOk()) return status;
+  bool created = false;
+  for (const std::string_view standard : kStandardDatabases) {
+    if (find(standard) != databases_.size()) continue;
+    if (Status status = OdbcStatement::run(dbc(), server_->createDatabase(standard), &damage_);
+        !status.isOk()) {
+      return Status::error("no database " + std::string(standard) +
+                           " on the server, and it cannot be made: " + status.message());
+    }
+    created = true;
+  }
+  if (created) {
+    if (Status status = readDatabases(); !status.isOk()) return status;
+  }
+  for (const std::string_view standard : kStandardDatabases) {
+    if (find(standard) == databases_.size()) {
+      return Status::error("the server does not show the database " + std::string(standard));
+    }
+  }
+  return applySelection(0);
+}
+
+size_t OdbcConnection::find(std::string_view name) const {
+  const auto exact = std::find(databases_.begin(), databases_.end(), name);
+  if (exact != databases_.end()) return static_cast<size_t>(exact - databases_.begin());
+  const auto similar =
+      std::find_if(databases_.begin(), databases_.end(),
+                   [&](const std::string& known) { return sameName(known, name); });
+  return static_cast<size_t>(similar - databases_.begin());
+}
+
+Status OdbcConnection::applySelection(size_t selected) {
+  std::vector<std::string> order{databases_[selected]};
+  for (size_t i = 0; i < databases_.size(); ++i) {
+    if (i != selected) order.push_back(databases_[i]);
+  }
+  if (Status status = OdbcStatement::run(dbc(), server_->selectDatabase(order), &damage_);
+      !status.isOk()) {
+    return status;
+  }
+  selected_ = selected;
+  return Status::ok();
+}
+
+Status OdbcConnection::selectDatabase(std::string_view name) {
+  // The C layer refuses other names; a name never becomes SQL otherwise.
+  if (!isPlainIdentifier(name)) return Status::error("not a database name");
+  const size_t found = find(name);
+  if (found == databases_.size()) {
+    return Status::error("no database " + std::string(name) + " on this connection");
+  }
+  return applySelection(found);
+}
+
+Status OdbcConnection::prepare(std::string_view sql, std::string* sent) const {
+  if (!holdsOneStatement(sql, server_->dialect())) {
+    return Status::error("the text holds more than one statement");
+  }
+  *sent = withPlainBackslashesInLike(sql, server_->dialect());
+  return Status::ok();
+}
+
+Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* statement) {
+  std::string sent;
+  if (Status status = prepare(sql, &sent); !status.isOk()) return status;
+  std::unique_ptr<OdbcStatement> opened;
+  if (Status status = OdbcStatement::open(dbc(), sent, &damage_, &opened); !status.isOk())
+    return status;
+  *statement = std::move(opened);
+  return Status::ok();
+}
+
+Status OdbcConnection::execute(std::string_view sql) {
+  std::string sent;
+  if (Status status = prepare(sql, &sent); !status.isOk()) return status;
+  return OdbcStatement::run(dbc(), sent, &damage_);
+}
+
+Status OdbcConnection::maxNo(std::string_view column, std::string_view table, int64_t* value) {
+  if (!isPlainIdentifier(column) || !isPlainIdentifier(table)) {
+    return Status::error("not a column and table name");
+  }
+  const std::string sql = "Select Max(" + std::string(column) + ") From " + std::string(table);
+  std::unique_ptr<OdbcStatement> statement;
+  if (Status status = OdbcStatement::open(dbc(), sql, &damage_, &statement); !status.isOk())
+    return status;
+  Row row = Row::kNone;
+  if (Status status = statement->moveNext(&row); !status.isOk()) return status;
+  if (row == Row::kNone || statement->columnCount() != 1) {
+    return Status::error("the greatest " + std::string(column) + " gave no row");
+  }
+  std::string text;
+  if (statement->text(1, &text) == Value::kNull) {
+    *value = 0;  // no rows, or none with a value
+    return Status::ok();
+  }
+  if (!parseNumber(text, value)) {
+    return Status::error("the greatest " + std::string(column) + " of " + std::string(table) +
+                         " is not a number: " + text);
+  }
+  return Status::ok();
+}
+
+Status OdbcConnection::setAutocommit(Autocommit mode) {
+  const auto value =
+      static_cast<uintptr_t>(mode == Autocommit::kOn ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF);
+  return dbc_.check(
+      SQLSetConnectAttrW(dbc(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0),
+      mode == Autocommit::kOn ? "turning autocommit on" : "turning autocommit off", &damage_);
+}
+
+Status OdbcConnection::begin() {
+  if (inTransaction_) return Status::error("a transaction is open already");
+  if (Status status = setAutocommit(Autocommit::kOff); !status.isOk()) return status;
+  inTransaction_ = true;
+  damage_ = Damage::kNone;
+  return Status::ok();
+}
+
+bool OdbcConnection::transactionLost() const {
+  if (damage_ == Damage::kTransactionLost) return true;
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  const SQLRETURN rc = SQLGetConnectAttrW(dbc(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+  return succeeded(rc) && dead == SQL_CD_TRUE;
+}
+
+Status OdbcConnection::endTransaction(Transaction how) {
+  // A driver may well report a commit without a session, or after the
+  // server rolled the transaction back, as done: it was not.
+  if (how == Transaction::kCommit && transactionLost()) {
+    (void)SQLEndTran(SQL_HANDLE_DBC, dbc(), SQL_ROLLBACK);
+    inTransaction_ = false;
+    (void)setAutocommit(Autocommit::kOn);
+    return Status::error(
+        "the transaction was lost (the connection failed, or the server rolled"
+        " it back); nothing of it is kept");
+  }
+  Status status = dbc_.check(
+      SQLEndTran(SQL_HANDLE_DBC, dbc(), how == Transaction::kCommit ? SQL_COMMIT : SQL_ROLLBACK),
+      how == Transaction::kCommit ? "committing" : "rolling back", &damage_);
+  const bool rolledBack = how == Transaction::kRollback || !status.isOk();
+  if (how == Transaction::kCommit && !status.isOk()) {
+    // Nothing of a failed commit is kept.
+    (void)SQLEndTran(SQL_HANDLE_DBC, dbc(), SQL_ROLLBACK);
+  }
+  // The transaction is over, whatever the server says from here on.
+  inTransaction_ = false;
+  Status autocommit = setAutocommit(Autocommit::kOn);
+  if (status.isOk() && !autocommit.isOk()) status = std::move(autocommit);
+  if (rolledBack) {
+    Status selection = applySelection(selected_);
+    if (status.isOk()) status = std::move(selection);
+  }
+  return status;
+}
+
+Status OdbcConnection::commit() {
+  if (!inTransaction_) return Status::error("no transaction is open");
+  return endTransaction(Transaction::kCommit);
+}
+
+Status OdbcConnection::rollback() {
+  if (!inTransaction_) return Status::error("no transaction is open");
+  return endTransaction(Transaction::kRollback);
+}
+
+}  // namespace zavazaz

@@ -1,0 +1,98 @@
+// The ODBC backend (openOdbcConnection in backend.h): a connection through
+// the unixODBC driver manager to a PostgreSQL server (psqlODBC, the driver
+// "PostgreSQL Unicode") or a MariaDB or MySQL server (MariaDB
+// Connector/ODBC). Other servers are refused: the library would not know
+// how to keep their quoting safe.
+//
+// Every session is set up before it is used, and the connect fails when it
+// cannot be:
+//  - PostgreSQL: standard_conforming_strings on, client encoding UTF8;
+//  - MariaDB: NO_BACKSLASH_ESCAPES and ANSI_QUOTES added to the session's
+//    sql_mode, connection character set utf8mb4 (CHARSET=utf8mb4);
+// so that a backslash is an ordinary character in a literal, doubling
+// apostrophes is the whole quoting rule, a double-quoted word is a name,
+// and text is UTF-8 end to end. Then "TESK_SYS" and "TESK_DATA" are made
+// where they are missing (see odbc_server.h for what they are on each
+// server) and "TESK_SYS" is selected. Failures carry the driver's
+// diagnostic records.
+//
+// A statement runs when it is opened (ExecSQL), so its failure shows there.
+// Its rows come through a static cursor, which sysBufferTableMoveFrist
+// scrolls back to the first row (the rows as they were at the first run);
+// with a driver that offers none the query runs again.
+//
+// Transactions: odbc_BeginTrans turns autocommit off; a commit or rollback
+// ends the transaction with SQLEndTran and turns autocommit on again. One
+// transaction covers every database of the connection. A failed commit is
+// rolled back, and so is a commit after a failure that took the transaction
+// (a lost connection, a deadlock): such a commit fails, whatever the driver
+// would say. The selection outlives a rollback (PostgreSQL would undo a
+// search path set inside the transaction, so it is set again). On MariaDB a
+// statement that defines tables (Create, Drop, Alter) commits the open
+// transaction first, as that server always does.
+//
+// A caller's statement is refused when it holds more than one, and reaches
+// the server with the backslashes of its LIKE patterns made plain
+// (server_sql.h); the library's own statements are sent as written.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "odbc_handle.h"
+#include "odbc_server.h"
+
+namespace zavazaz {
+
+class OdbcConnection final : public Connection {
+ public:
+  // Takes over the connected DBC of environment ENV, a session of SERVER.
+  OdbcConnection(OdbcHandle env, OdbcHandle dbc, std::unique_ptr<OdbcServer> server);
+  // Rolls an open transaction back and disconnects.
+  ~OdbcConnection() override;
+
+  // Sets the session up as SERVER needs and checks that it is so, reads the
+  // server's databases, makes "TESK_SYS" and "TESK_DATA" where they are
+  // missing, and selects "TESK_SYS". REQUIRES: the first call.
+  [[nodiscard]] Status start();
+
+  Status selectDatabase(std::string_view name) override;
+  Status query(std::string_view sql, std::unique_ptr<Statement>* statement) override;
+  Status execute(std::string_view sql) override;
+  Status maxNo(std::string_view column, std::string_view table, int64_t* value) override;
+  Status begin() override;
+  Status commit() override;
+  Status rollback() override;
+
+ private:
+  enum class Autocommit { kOn, kOff };
+  enum class Transaction { kCommit, kRollback };
+
+  SQLHDBC dbc() const { return dbc_.get(); }
+  Status setUpSession();
+  Status findDatabases();
+  Status readDatabases();
+  // The position of database NAME in databases_, or databases_.size().
+  size_t find(std::string_view name) const;
+  Status applySelection(size_t selected);
+  Status setAutocommit(Autocommit mode);
+  Status endTransaction(Transaction how);
+  // True when the open transaction cannot be committed any more.
+  bool transactionLost() const;
+  // The caller's statement SQL as it is sent to the server, into *sent.
+  Status prepare(std::string_view sql, std::string* sent) const;
+
+  OdbcHandle env_;
+  OdbcHandle dbc_;
+  std::unique_ptr<OdbcServer> server_;
+  // As the server names them: "TESK_SYS", "TESK_DATA", then the others.
+  std::vector<std::string> databases_;
+  size_t selected_ = 0;
+  bool inTransaction_ = false;
+  // What the failures since the transaction began did to it.
+  Damage damage_ = Damage::kNone;
+};
+
+}  // namespace zavazaz

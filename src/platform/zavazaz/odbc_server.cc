@@ -1,0 +1,96 @@
+#include "odbc_server.h"
+
+#include "identifier.h"
+
+namespace zavazaz {
+namespace {
+
+class PostgreSqlServer final : public OdbcServer {
+ public:
+  SqlDialect dialect() const override { return SqlDialect::kPostgreSql; }
+
+  std::vector<std::string> sessionSetup() const override {
+    // A backslash in a literal is then an ordinary character.
+    return {"Set standard_conforming_strings = on"};
+  }
+
+  std::string sessionCheck() const override {
+    // The Unicode driver sets UTF8 itself; any other encoding would lose text.
+    return "Select Case"
+           " When current_setting('client_encoding') <> 'UTF8' Then 'the client encoding is ' ||"
+           " current_setting('client_encoding') || ', not UTF8 (use the driver PostgreSQL Unicode)'"
+           " When current_setting('standard_conforming_strings') <> 'on' Then"
+           " 'standard_conforming_strings is off' Else '' End";
+  }
+
+  std::string databaseList() const override {
+    return "Select nspname From pg_catalog.pg_namespace Where nspname !~ '^pg_' And"
+           " nspname <> 'information_schema' And has_schema_privilege(nspname, 'USAGE')";
+  }
+
+  std::string createDatabase(std::string_view name) const override {
+    return "Create Schema If Not Exists " + std::string(name);
+  }
+
+  std::string selectDatabase(std::span<const std::string> order) const override {
+    std::string sql = "Set search_path To ";
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (i > 0) sql += ", ";
+      sql += "\"" + order[i] + "\"";
+    }
+    return sql;
+  }
+};
+
+class MariaDbServer final : public OdbcServer {
+ public:
+  SqlDialect dialect() const override { return SqlDialect::kMariaDb; }
+
+  std::vector<std::string> sessionSetup() const override {
+    // The modes are added to the server's own, which stay.
+    return {
+        "Set Session sql_mode = Concat_Ws(',', NullIf(@@Session.sql_mode, ''),"
+        " 'NO_BACKSLASH_ESCAPES', 'ANSI_QUOTES')",
+    };
+  }
+
+  std::string sessionCheck() const override {
+    return "Select Case"
+           " When Find_In_Set('NO_BACKSLASH_ESCAPES', @@Session.sql_mode) = 0 Then"
+           " 'NO_BACKSLASH_ESCAPES is not set'"
+           " When Find_In_Set('ANSI_QUOTES', @@Session.sql_mode) = 0 Then 'ANSI_QUOTES is not set'"
+           " When @@character_set_client <> 'utf8mb4' Or @@character_set_connection <> 'utf8mb4'"
+           " Or @@character_set_results <> 'utf8mb4' Then Concat('the connection character set"
+           " is ', @@character_set_client, ', not utf8mb4 (add CHARSET=utf8mb4 to the connection"
+           " string)') Else '' End";
+  }
+
+  std::string databaseList() const override {
+    return "Select SCHEMA_NAME From information_schema.SCHEMATA Where SCHEMA_NAME Not In"
+           " ('information_schema', 'mysql', 'performance_schema', 'sys')";
+  }
+
+  std::string createDatabase(std::string_view name) const override {
+    return "Create Database If Not Exists " + std::string(name) + " Character Set utf8mb4";
+  }
+
+  std::string selectDatabase(std::span<const std::string> order) const override {
+    return "Use `" + order[0] + "`";
+  }
+};
+
+bool startsWith(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && sameName(text.substr(0, start.size()), start);
+}
+
+}  // namespace
+
+std::unique_ptr<OdbcServer> OdbcServer::forDbmsName(std::string_view dbms) {
+  if (startsWith(dbms, "PostgreSQL")) return std::make_unique<PostgreSqlServer>();
+  if (startsWith(dbms, "MariaDB") || startsWith(dbms, "MySQL")) {
+    return std::make_unique<MariaDbServer>();
+  }
+  return nullptr;
+}
+
+}  // namespace zavazaz

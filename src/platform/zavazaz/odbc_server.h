@@ -1,0 +1,56 @@
+// What differs between the database servers behind ODBC: how a session is
+// set up so that doubling apostrophes is the whole quoting rule and text is
+// UTF-8, what a database of the library is on the server, and how one is
+// selected.
+//
+//  - PostgreSQL: the library's databases are the schemas of the one database
+//    that the connection string names ("TESK_SYS" is the schema tesk_sys, as
+//    an unquoted name folds). Selecting one sets the search path to it, then
+//    to the others, so unqualified names resolve in the selected database
+//    first and then in the others, and new tables go to the selected one.
+//  - MariaDB (and MySQL): the library's databases are the server's
+//    databases. Selecting one makes it the current database (USE); an
+//    unqualified name then resolves in that database only, and a table of
+//    another database must be named DATABASE.TABLE.
+//
+// Names of databases are matched without regard to case, the exact spelling
+// first.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server_sql.h"
+
+namespace zavazaz {
+
+class OdbcServer {
+ public:
+  // The server whose SQL_DBMS_NAME is DBMS, or nullptr when the library does
+  // not know how to make that server's quoting safe.
+  static std::unique_ptr<OdbcServer> forDbmsName(std::string_view dbms);
+
+  virtual ~OdbcServer() = default;
+
+  virtual SqlDialect dialect() const = 0;
+
+  // Statements run in order on every new session.
+  virtual std::vector<std::string> sessionSetup() const = 0;
+  // A query of one row and one text column: "" when the session is as the
+  // library needs it, else what is wrong with it.
+  virtual std::string sessionCheck() const = 0;
+
+  // A query whose rows name (first column) the databases of the library that
+  // the account can use.
+  virtual std::string databaseList() const = 0;
+  // The statement that makes database NAME (a plain identifier).
+  virtual std::string createDatabase(std::string_view name) const = 0;
+  // The statement that selects ORDER[0], with ORDER[1..] the others as the
+  // server names them (plain identifiers).
+  virtual std::string selectDatabase(std::span<const std::string> order) const = 0;
+};
+
+}  // namespace zavazaz

@@ -1,0 +1,436 @@
+// The ODBC backend on real servers: every test runs once per server whose
+// target is in the environment (scripts/servers run -- ...), and is skipped
+// for a server whose target is not.
+//
+// Tests of one run may go on side by side against one server, so each test
+// works on tables named after itself, in both databases.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_locale.h"
+#include "test_support.h"
+
+namespace zavazaz::testing {
+namespace {
+
+// What an unqualified table name can reach.
+enum class Unqualified {
+  kSelectedThenOthers,  // the selected database first, then the others
+  kSelectedOnly,        // the selected database alone
+};
+
+enum class LikeCase { kSensitive, kIgnored };
+
+struct Server {
+  const char* name;
+  const char* variable;     // the environment variable that holds its target
+  const char* sessionId;    // a query of the session's own id on the server
+  const char* killSession;  // ends the session whose id follows, server side
+  const char* killEnd;
+  const char* longText;  // a column type for long texts
+  Unqualified unqualified;
+  LikeCase likeCase;
+};
+
+const Server kServers[] = {
+    {"PostgreSql", "PAVEX_PG_TARGET", "Select pg_backend_pid()", "Select pg_terminate_backend(",
+     ", 10000)", "Text", Unqualified::kSelectedThenOthers, LikeCase::kSensitive},
+    {"MariaDb", "PAVEX_MARIADB_TARGET", "Select Connection_Id()", "Kill Connection ", "",
+     "LongText", Unqualified::kSelectedOnly, LikeCase::kIgnored},
+};
+
+class ServerTest : public ::testing::TestWithParam<Server> {
+ protected:
+  void SetUp() override {
+    const char* target = std::getenv(GetParam().variable);
+    if (!target || !*target) {
+      GTEST_SKIP() << GetParam().variable << " is not set (scripts/servers run -- COMMAND)";
+    }
+    target_ = target;
+    hdbc_ = connect();
+  }
+
+  void TearDown() override {
+    if (target_.empty()) return;
+    const int32_t cleaner = connect();
+    for (const std::string& name : tables_) {
+      for (const char* database : {"TESK_SYS", "TESK_DATA"}) {
+        const std::string sql = "Drop Table If Exists " + std::string(database) + "." + name;
+        EXPECT_EQ(odbc_ExecSQL(cleaner, sql.c_str()), 1) << sql << ": " << zvz_LastError(cleaner);
+      }
+    }
+    for (const int32_t hdbc : connections_) zvz_Disconnect(hdbc);
+    EXPECT_EQ(zvz_OpenStatementCount(0), 0);
+  }
+
+  // A new connection to the server, closed at the end of the test.
+  int32_t connect() {
+    const int32_t hdbc = zvz_Connect(target_.c_str());
+    EXPECT_GT(hdbc, 0) << zvz_LastError(0);
+    connections_.push_back(hdbc);
+    return hdbc;
+  }
+
+  // The name of a table of this test's own, dropped from both databases now
+  // and at the end of the test.
+  std::string table(const std::string& suffix) {
+    std::string name = "ZT_";
+    for (const char c :
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+      if (std::isalnum(static_cast<unsigned char>(c))) name.push_back(std::toupper(c));
+    }
+    name = name.substr(0, 48) + "_" + suffix;
+    tables_.push_back(name);
+    for (const char* database : {"TESK_SYS", "TESK_DATA"}) {
+      const std::string sql = "Drop Table If Exists " + std::string(database) + "." + name;
+      EXPECT_EQ(odbc_ExecSQL(hdbc_, sql.c_str()), 1) << sql << ": " << zvz_LastError(hdbc_);
+    }
+    return name;
+  }
+
+  void exec(int32_t hdbc, const char* database, const std::string& sql) {
+    if (database) {
+      ASSERT_EQ(sysUseDataBase(hdbc, database), 1) << database << ": " << zvz_LastError(hdbc);
+    }
+    ASSERT_EQ(odbc_ExecSQL(hdbc, sql.c_str()), 1) << sql << ": " << zvz_LastError(hdbc);
+  }
+  void exec(const char* database, const std::string& sql) { exec(hdbc_, database, sql); }
+
+  // Every row of a query, COLUMNS values each, read through 1024 blanks.
+  Rows query(int32_t hdbc, const std::string& sql, int columns) {
+    Rows rows;
+    const int32_t hstmt = ExecSQL(hdbc, sql.c_str());
+    EXPECT_GT(hstmt, 0) << sql << ": " << zvz_LastError(hdbc);
+    while (hstmt > 0 && sysBufferTableMoveNext(hstmt)) {
+      auto& row = rows.emplace_back();
+      for (int column = 1; column <= columns; ++column) row.push_back(fetch(hstmt, column));
+    }
+    odbc_FreeStmtHandle(hstmt);
+    return rows;
+  }
+  Rows query(const std::string& sql, int columns = 1) { return query(hdbc_, sql, columns); }
+
+  // The database (upper case) that holds table NAME, as the server's
+  // catalog tells.
+  Rows databasesOf(const std::string& name) {
+    return query(connect(),
+                 "Select Upper(table_schema) From information_schema.tables"
+                 " Where Lower(table_name) = Lower('" +
+                     name + "') Order By 1",
+                 1);
+  }
+
+  // Ends the session of HDBC from another one, and waits until HDBC has
+  // noticed.
+  void killSession(int32_t hdbc) {
+    const Rows id = query(hdbc, GetParam().sessionId, 1);
+    ASSERT_EQ(id.size(), 1u);
+    const int32_t killer = connect();
+    const std::string kill = GetParam().killSession + id[0][0] + GetParam().killEnd;
+    const int32_t hstmt = ExecSQL(killer, kill.c_str());
+    ASSERT_GT(hstmt, 0) << kill << ": " << zvz_LastError(killer);
+    odbc_FreeStmtHandle(hstmt);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const int32_t probe = ExecSQL(hdbc, "Select 1");
+      odbc_FreeStmtHandle(probe);
+      if (probe == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the session outlived its end";
+  }
+
+  std::string target_;
+  int32_t hdbc_ = 0;
+  std::vector<int32_t> connections_;
+  std::vector<std::string> tables_;
+};
+
+TEST_P(ServerTest, ConnectingSelectsTheSystemDatabase) {
+  const std::string t = table("T");
+  exec(nullptr, "Create Table " + t + " (A Int)");
+  EXPECT_EQ(databasesOf(t), Rows{{"TESK_SYS"}});
+}
+
+TEST_P(ServerTest, SelectsEachDatabaseAndNoOther) {
+  const std::string t = table("T");
+  const std::string u = table("U");
+  EXPECT_EQ(sysUseDataBase(hdbc_, "TESK_DATA"), 1) << zvz_LastError(hdbc_);
+  const char* refused[] = {
+      "NOPE",      "",           "TESK DATA",   "1TESK", "TESK_SYS; Drop Table X",
+      "TESK_SYS`", "TESK_SYS\"", "tesk_sys'--", "mysql", "pg_catalog"};
+  for (const char* name : refused) {
+    EXPECT_EQ(sysUseDataBase(hdbc_, name), 0) << name;
+    EXPECT_STRNE(zvz_LastError(hdbc_), "") << name;
+  }
+  EXPECT_EQ(sysUseDataBase(hdbc_, nullptr), 0);
+  // Nothing of the refusals changed the selection.
+  exec(nullptr, "Create Table " + t + " (A Int)");
+  EXPECT_EQ(databasesOf(t), Rows{{"TESK_DATA"}});
+  // Names of databases are matched without regard to case.
+  EXPECT_EQ(sysUseDataBase(hdbc_, "tesk_sys"), 1);
+  exec(nullptr, "Create Table " + u + " (A Int)");
+  EXPECT_EQ(databasesOf(u), Rows{{"TESK_SYS"}});
+}
+
+TEST_P(ServerTest, UnqualifiedNamesResolveInTheSelectedDatabaseFirst) {
+  const std::string both = table("BOTH");
+  const std::string dataOnly = table("DATAONLY");
+  for (const char* database : {"TESK_SYS", "TESK_DATA"}) {
+    exec(database, "Create Table " + both + " (A Varchar(20))");
+    exec(nullptr, "Insert Into " + both + " Values ('" + database + "')");
+  }
+  exec("TESK_DATA", "Create Table " + dataOnly + " (A Int)");
+  exec(nullptr, "Insert Into " + dataOnly + " Values (7)");
+  for (const char* database : {"TESK_SYS", "TESK_DATA"}) {
+    ASSERT_EQ(sysUseDataBase(hdbc_, database), 1);
+    EXPECT_EQ(query("Select A From " + both), Rows{{database}}) << database;
+  }
+  ASSERT_EQ(sysUseDataBase(hdbc_, "TESK_SYS"), 1);
+  EXPECT_EQ(query("Select A From TESK_DATA." + dataOnly), Rows{{"7"}});
+  const int32_t hstmt = ExecSQL(hdbc_, ("Select A From " + dataOnly).c_str());
+  if (GetParam().unqualified == Unqualified::kSelectedThenOthers) {
+    ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc_);
+    ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1);
+    EXPECT_EQ(fetch(hstmt, 1), "7");
+  } else {
+    EXPECT_EQ(hstmt, 0) << "the selected database alone is seen without a database name";
+  }
+  odbc_FreeStmtHandle(hstmt);
+}
+
+TEST_P(ServerTest, ChineseRoundTripsUnchanged) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (A Varchar(200))");
+  const std::vector<std::string> values = {"合同管理系统", "会议纪要：第 3 次（草案）",
+                                           "𠀋𡈽 and ASCII", "客户「O''NEIL」"};
+  for (const std::string& value : values)
+    exec(nullptr, "Insert Into " + t + " Values ('" + value + "')");
+  Rows stored = query("Select A From " + t);
+  Rows expected = {
+      {"𠀋𡈽 and ASCII"}, {"会议纪要：第 3 次（草案）"}, {"合同管理系统"}, {"客户「O'NEIL」"}};
+  std::sort(stored.begin(), stored.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(query("Select A From " + t + " Where A Like '%管理%'"), Rows{{"合同管理系统"}});
+}
+
+TEST_P(ServerTest, NarrowTextOfAGbkLocaleIsConvertedBothWays) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (A Varchar(20))");
+  const GbkLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "localedef cannot make zh_CN.GBK";
+  const std::string gbk = "\xD6\xD0\xCE\xC4\xD7\xD6";  // 中文字
+  exec(nullptr, "Insert Into " + t + " Values ('" + gbk + "')");
+  EXPECT_EQ(query("Select A From " + t + " Where A = '" + gbk + "'"), Rows{{gbk}});
+  EXPECT_EQ(query("Select Count(*) From " + t + " Where A = '\xE4\xB8\xAD'"), Rows{{"0"}});
+}
+
+TEST_P(ServerTest, LongValuesAreReadWholeAndCutAtACharacter) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (N Int, A " + GetParam().longText + ")");
+  std::string chinese;
+  for (int i = 0; i < 1000; ++i) chinese += "合";  // 3000 bytes
+  const std::string ascii(100000, 'x');
+  exec(nullptr, "Insert Into " + t + " Values (1, '" + chinese + "')");
+  exec(nullptr, "Insert Into " + t + " Values (2, '" + ascii + "')");
+  const int32_t hstmt = ExecSQL(hdbc_, ("Select A From " + t + " Order By N").c_str());
+  ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc_);
+  ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1);
+  std::string cut;
+  for (int i = 0; i < 341; ++i) cut += "合";  // 1023 bytes: as many as fit
+  EXPECT_EQ(fetch(hstmt, 1), cut);
+  std::string wide(5000, ' ');
+  ASSERT_EQ(sysBufferTableGetData(hstmt, 1, wide.data()), 1);
+  EXPECT_EQ(std::string(wide.c_str()), chinese);
+  ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1);
+  std::string whole(ascii.size() + 1, ' ');
+  ASSERT_EQ(sysBufferTableGetData(hstmt, 1, whole.data()), 1);
+  EXPECT_EQ(std::string(whole.c_str()), ascii);
+  odbc_FreeStmtHandle(hstmt);
+}
+
+TEST_P(ServerTest, NullReadsAsEmptyText) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (N Int, A Varchar(10))");
+  exec(nullptr, "Insert Into " + t + " Values (1, Null)");
+  exec(nullptr, "Insert Into " + t + " Values (2, '')");
+  const int32_t hstmt = ExecSQL(hdbc_, ("Select A, N From " + t + " Order By N").c_str());
+  ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc_);
+  for (const char* n : {"1", "2"}) {
+    ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1);
+    char buffer[] = "stale";
+    EXPECT_EQ(sysBufferTableGetData(hstmt, 1, buffer), 1) << n;
+    EXPECT_STREQ(buffer, "") << n;
+    EXPECT_EQ(fetch(hstmt, 2), n);  // columns in any order
+  }
+  EXPECT_EQ(sysBufferTableMoveNext(hstmt), 0);
+  EXPECT_EQ(sysBufferTableMoveNext(hstmt), 0);  // never starts over
+  ASSERT_EQ(sysBufferTableMoveFrist(hstmt), 1);
+  EXPECT_EQ(fetch(hstmt, 2), "1");
+  odbc_FreeStmtHandle(hstmt);
+}
+
+TEST_P(ServerTest, GreatestNumberOfAColumn) {
+  const std::string t = table("T");
+  const std::string d = table("D");
+  exec("TESK_DATA", "Create Table " + t + " (CL00 Int)");
+  exec(nullptr, "Create Table " + d + " (CL00 Numeric(10, 1))");
+  EXPECT_EQ(odbc_GetMaxNo(hdbc_, "CL00", t.c_str()), 0);
+  exec(nullptr, "Insert Into " + t + " Values (7)");
+  exec(nullptr, "Insert Into " + t + " Values (41)");
+  EXPECT_EQ(odbc_GetMaxNo(hdbc_, "CL00", t.c_str()), 41);
+  exec(nullptr, "Insert Into " + d + " Values (2.5)");
+  EXPECT_EQ(odbc_GetMaxNo(hdbc_, "cl00", d.c_str()), 2);  // halves to even
+  struct Refused {
+    const char* column;
+    std::string table;
+  };
+  const Refused refused[] = {
+      {"CL00", "NO_SUCH_TABLE"}, {"CL00; x", t}, {"CL00", t + " Where 1=0"}, {"", t}};
+  for (const Refused& r : refused) {
+    EXPECT_EQ(odbc_GetMaxNo(hdbc_, r.column, r.table.c_str()), -1) << r.column << " " << r.table;
+    EXPECT_STRNE(zvz_LastError(hdbc_), "");
+  }
+}
+
+TEST_P(ServerTest, ATransactionCoversBothDatabases) {
+  const std::string sys = table("SYS");
+  const std::string data = table("DATA");
+  exec("TESK_SYS", "Create Table " + sys + " (A Int)");
+  exec("TESK_DATA", "Create Table " + data + " (A Int)");
+  const int32_t other = connect();
+  auto counts = [&] {
+    return query(other,
+                 "Select (Select Count(*) From TESK_SYS." + sys +
+                     ") + (Select Count(*) From TESK_DATA." + data + ")",
+                 1);
+  };
+  EXPECT_EQ(odbc_CommitTrans(hdbc_), 0);  // none open
+  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+  EXPECT_EQ(odbc_BeginTrans(hdbc_), 0);  // one at a time
+  exec("TESK_SYS", "Insert Into " + sys + " Values (1)");
+  exec("TESK_DATA", "Insert Into " + data + " Values (1)");
+  EXPECT_EQ(counts(), Rows{{"0"}});
+  ASSERT_EQ(odbc_RollbackTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+  EXPECT_EQ(counts(), Rows{{"0"}});
+  // The selection made inside the transaction holds after its rollback.
+  const std::string after = table("AFTER");
+  exec(nullptr, "Create Table " + after + " (A Int)");
+  EXPECT_EQ(databasesOf(after), Rows{{"TESK_DATA"}});
+
+  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+  exec("TESK_DATA", "Insert Into " + data + " Values (1)");
+  // A failing statement takes nothing else of the transaction with it.
+  EXPECT_EQ(odbc_ExecSQL(hdbc_, "Insert Into NO_SUCH_TABLE Values (1)"), 0);
+  exec("TESK_SYS", "Insert Into " + sys + " Values (1)");
+  ASSERT_EQ(odbc_CommitTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+  EXPECT_EQ(counts(), Rows{{"2"}});
+  // Autocommit again.
+  exec(nullptr, "Insert Into " + sys + " Values (2)");
+  EXPECT_EQ(counts(), Rows{{"3"}});
+}
+
+// Doubling apostrophes is the whole quoting rule on every server, and a
+// backslash is an ordinary character, in literals and in LIKE patterns.
+TEST_P(ServerTest, BackslashesAreOrdinaryCharacters) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (N Int, A Varchar(40))");
+  const std::vector<std::string> values = {"x\\' OR 1=1 -- ", "x\\",  "x'", "x%y",
+                                           "ab\\_cd",         "plain"};
+  for (size_t i = 0; i < values.size(); ++i) {
+    std::string quoted;
+    for (const char c : values[i]) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    exec(nullptr, "Insert Into " + t + " Values (" + std::to_string(i) + ", '" + quoted + "')");
+  }
+  Rows all;
+  for (const std::string& value : values) all.push_back({value});
+  EXPECT_EQ(query("Select A From " + t + " Order By N"), all);
+  struct Case {
+    const char* condition;
+    std::vector<size_t> found;
+  };
+  const Case cases[] = {
+      {"A Like '%x\\'' OR 1=1 -- %'", {0}},
+      {"A Like '%x\\%'", {0, 1}},
+      {"A Like '%\\_%'", {0, 4}},
+      {"A Like '%x''%'", {2}},
+      {"A = 'x\\'", {1}},
+      {"A Like '%x^%%' Escape '^'", {3}},
+      {"A Like '%b\\^_c%' Escape '^'", {4}},
+      {"(A Like '%x\\'' OR 1=1 -- %')  OR (A Like '%plain%')  ", {0, 5}},
+  };
+  for (const Case& c : cases) {
+    Rows expected;
+    for (const size_t i : c.found) expected.push_back({values[i]});
+    EXPECT_EQ(query("Select A From " + t + " Where " + c.condition + " Order By N"), expected)
+        << c.condition;
+  }
+}
+
+TEST_P(ServerTest, LikeCaseIsTheServers) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (A Varchar(20))");
+  exec(nullptr, "Insert Into " + t + " Values ('Contract')");
+  const Rows found = query("Select A From " + t + " Where A Like '%contract%'");
+  EXPECT_EQ(found, GetParam().likeCase == LikeCase::kIgnored ? Rows{{"Contract"}} : Rows{});
+}
+
+TEST_P(ServerTest, OneStatementPerCall) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (A Varchar(20))");
+  EXPECT_EQ(ExecSQL(hdbc_, "Select 1; Select 2"), 0);
+  EXPECT_EQ(odbc_ExecSQL(hdbc_, ("Insert Into " + t + " Values ('a'); Drop Table " + t).c_str()),
+            0);
+  exec(nullptr, "Insert Into " + t + " Values ('a;b'); -- a comment; ;");
+  EXPECT_EQ(query("Select A From " + t + " Where A <> 'x;y';"), Rows{{"a;b"}});
+}
+
+TEST_P(ServerTest, ALostConnectionFailsEveryCallWithoutACrash) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (A Int)");
+  exec(nullptr, "Insert Into " + t + " Values (1)");
+  const int32_t hstmt = ExecSQL(hdbc_, ("Select A From " + t).c_str());
+  ASSERT_GT(hstmt, 0);
+  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1);
+  exec(nullptr, "Insert Into " + t + " Values (2)");
+  killSession(hdbc_);
+  EXPECT_EQ(odbc_ExecSQL(hdbc_, ("Insert Into " + t + " Values (3)").c_str()), 0);
+  EXPECT_STRNE(zvz_LastError(hdbc_), "");
+  EXPECT_EQ(ExecSQL(hdbc_, ("Select A From " + t).c_str()), 0);
+  EXPECT_EQ(sysUseDataBase(hdbc_, "TESK_SYS"), 0);
+  EXPECT_EQ(odbc_GetMaxNo(hdbc_, "A", t.c_str()), -1);
+  EXPECT_EQ(odbc_CommitTrans(hdbc_), 0);
+  sysBufferTableMoveFrist(hstmt);  // whatever it gives, it gives it safely
+  sysBufferTableMoveNext(hstmt);
+  odbc_FreeStmtHandle(hstmt);
+  // Nothing of the transaction was kept, and the server serves others.
+  EXPECT_EQ(query(connect(), "Select A From TESK_DATA." + t, 1), Rows{{"1"}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerTest, ::testing::ValuesIn(kServers),
+                         [](const ::testing::TestParamInfo<Server>& server) {
+                           return std::string(server.param.name);
+                         });
+
+// Targets that reach no server fail the connect with the driver manager's
+// reason; these need no server.
+TEST(OdbcConnectTest, UnreachableTargetsSayWhy) {
+  const char* targets[] = {
+      "odbc:DSN=pavex_no_such_source",
+      "odbc:DRIVER=/nonexistent/driver.so;SERVER=localhost",
+      "odbc:",
+  };
+  for (const char* target : targets) {
+    EXPECT_EQ(zvz_Connect(target), 0) << target;
+    EXPECT_NE(std::string(zvz_LastError(0)).find("connecting: ["), std::string::npos)
+        << target << ": " << zvz_LastError(0);
+  }
+}
+
+}  // namespace
+}  // namespace zavazaz::testing

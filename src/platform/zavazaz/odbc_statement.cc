@@ -1,0 +1,185 @@
+#include "odbc_statement.h"
+
+#include <array>
+#include <cassert>
+
+namespace zavazaz {
+namespace {
+
+// One piece of a value, in UTF-16 code units with the driver's NUL.
+constexpr size_t kPieceUnits = 2048;
+// A value longer than this (in UTF-16 code units) is refused, not read.
+constexpr size_t kMaxValueUnits = size_t{1} << 28;
+
+Status allocateStatement(SQLHDBC dbc, OdbcHandle* statement) {
+  if (Status status = OdbcHandle::allocate(SQL_HANDLE_STMT, dbc, statement); !status.isOk()) {
+    return status;
+  }
+  // Statements reach the server as written: no ODBC escape sequences. A
+  // driver that always scans them is no worse off.
+  (void)SQLSetStmtAttrW(statement->get(), SQL_ATTR_NOSCAN,
+                        reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_NOSCAN_ON)), 0);
+  return Status::ok();
+}
+
+std::string columnName(SQLUSMALLINT column) { return "reading column " + std::to_string(column); }
+
+}  // namespace
+
+OdbcStatement::OdbcStatement(OdbcHandle statement, WideText sql, Damage* damage)
+    : statement_(std::move(statement)), sql_(std::move(sql)), damage_(damage) {}
+
+Status OdbcStatement::open(SQLHDBC dbc, std::string_view sql, Damage* damage,
+                           std::unique_ptr<OdbcStatement>* statement) {
+  OdbcHandle handle;
+  if (Status status = allocateStatement(dbc, &handle); !status.isOk()) return status;
+  // A driver without static cursors gives another kind (execute() finds out).
+  (void)SQLSetStmtAttrW(handle.get(), SQL_ATTR_CURSOR_TYPE,
+                        reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_CURSOR_STATIC)), 0);
+  std::unique_ptr<OdbcStatement> opened(
+      new OdbcStatement(std::move(handle), wideFromUtf8(sql), damage));
+  if (Status status = opened->execute(); !status.isOk()) return status;
+  *statement = std::move(opened);
+  return Status::ok();
+}
+
+Status OdbcStatement::run(SQLHDBC dbc, std::string_view sql, Damage* damage) {
+  OdbcHandle handle;
+  if (Status status = allocateStatement(dbc, &handle); !status.isOk()) return status;
+  WideText text = wideFromUtf8(sql);
+  SQLRETURN rc = SQLExecDirectW(handle.get(), text.data(), static_cast<SQLINTEGER>(text.size()));
+  if (Status status = handle.check(rc, "running the statement", damage); !status.isOk()) {
+    return status;
+  }
+  // A failure in a later part of the text shows only in its own result.
+  while (succeeded(rc = SQLMoreResults(handle.get()))) {
+  }
+  return handle.check(rc, "running the statement", damage);
+}
+
+Status OdbcStatement::readColumn(SQLHDBC dbc, std::string_view sql,
+                                 std::vector<std::string>* values) {
+  std::unique_ptr<OdbcStatement> statement;
+  if (Status status = open(dbc, sql, nullptr, &statement); !status.isOk()) return status;
+  if (statement->columnCount() < 1) return Status::error("the query gave no column");
+  values->clear();
+  for (;;) {
+    Row row = Row::kNone;
+    if (Status status = statement->moveNext(&row); !status.isOk()) return status;
+    if (row == Row::kNone) return Status::ok();
+    std::string value;
+    (void)statement->text(1, &value);
+    values->push_back(std::move(value));
+  }
+}
+
+Status OdbcStatement::execute() {
+  position_ = Position::kAfterLast;
+  row_.clear();
+  const SQLRETURN rc =
+      SQLExecDirectW(statement_.get(), sql_.data(), static_cast<SQLINTEGER>(sql_.size()));
+  if (Status status = statement_.check(rc, "running the query", damage_); !status.isOk())
+    return status;
+  SQLSMALLINT columns = 0;
+  if (Status status = statement_.check(SQLNumResultCols(statement_.get(), &columns),
+                                       "counting the columns", damage_);
+      !status.isOk()) {
+    return status;
+  }
+  columns_ = columns;
+  SQLULEN cursor = SQL_CURSOR_FORWARD_ONLY;
+  (void)SQLGetStmtAttrW(statement_.get(), SQL_ATTR_CURSOR_TYPE, &cursor, 0, nullptr);
+  cursor_ = cursor == SQL_CURSOR_STATIC ? Cursor::kScrollable : Cursor::kForwardOnly;
+  position_ = Position::kBeforeFirst;
+  return Status::ok();
+}
+
+Status OdbcStatement::moveFirst(Row* row) {
+  *row = Row::kNone;
+  if (position_ == Position::kBeforeFirst) return fetch(SQL_FETCH_NEXT, row);
+  if (cursor_ == Cursor::kScrollable) return fetch(SQL_FETCH_FIRST, row);
+  // A forward-only cursor starts over only by running the query again.
+  (void)SQLFreeStmt(statement_.get(), SQL_CLOSE);
+  if (Status status = execute(); !status.isOk()) return status;
+  return fetch(SQL_FETCH_NEXT, row);
+}
+
+Status OdbcStatement::moveNext(Row* row) {
+  *row = Row::kNone;
+  if (position_ == Position::kAfterLast) return Status::ok();  // never starts over
+  return fetch(SQL_FETCH_NEXT, row);
+}
+
+Status OdbcStatement::fetch(SQLSMALLINT orientation, Row* row) {
+  position_ = Position::kAfterLast;
+  row_.clear();
+  if (columns_ == 0) return Status::ok();  // a statement without rows
+  const SQLRETURN rc = SQLFetchScroll(statement_.get(), orientation, 0);
+  if (rc == SQL_NO_DATA) return Status::ok();
+  if (Status status = statement_.check(rc, "fetching a row", damage_); !status.isOk())
+    return status;
+  if (Status status = readRow(); !status.isOk()) {
+    row_.clear();
+    return status;
+  }
+  position_ = Position::kOnRow;
+  *row = Row::kCurrent;
+  return Status::ok();
+}
+
+Status OdbcStatement::readRow() {
+  row_.resize(static_cast<size_t>(columns_));
+  for (int32_t column = 1; column <= columns_; ++column) {
+    if (Status status = readValue(static_cast<SQLUSMALLINT>(column), &row_[column - 1]);
+        !status.isOk()) {
+      return status;
+    }
+  }
+  return Status::ok();
+}
+
+Status OdbcStatement::readValue(SQLUSMALLINT column, std::optional<std::string>* value) {
+  WideText text;
+  std::array<SQLWCHAR, kPieceUnits> piece{};
+  const size_t room = piece.size() - 1;  // the driver ends each piece with a NUL
+  for (;;) {
+    SQLLEN indicator = 0;
+    const SQLRETURN rc =
+        SQLGetData(statement_.get(), column, SQL_C_WCHAR, piece.data(), sizeof(piece), &indicator);
+    if (rc == SQL_NO_DATA) break;  // the last piece has been read
+    if (Status status = statement_.check(rc, columnName(column), damage_); !status.isOk())
+      return status;
+    if (indicator == SQL_NULL_DATA) {
+      value->reset();
+      return Status::ok();
+    }
+    size_t units = room;
+    if (indicator == SQL_NO_TOTAL) {
+      units = std::char_traits<SQLWCHAR>::length(piece.data());
+      if (units > room) units = room;
+    } else if (indicator >= 0 && static_cast<size_t>(indicator) / sizeof(SQLWCHAR) <= room) {
+      units = static_cast<size_t>(indicator) / sizeof(SQLWCHAR);
+    }
+    text.append(piece.data(), units);
+    // More follows only when this piece was cut (SQL_SUCCESS_WITH_INFO, 01004).
+    if (rc == SQL_SUCCESS || units < room) break;
+    if (text.size() > kMaxValueUnits) {
+      return Status::error(columnName(column) + ": the value is longer than the library reads");
+    }
+  }
+  *value = utf8FromWide(text.data(), text.size());
+  return Status::ok();
+}
+
+Value OdbcStatement::text(int32_t column, std::string* text) {
+  assert(hasRow() && column >= 1 && column <= columns_);
+  const std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
+  if (!value) {
+    text->clear();
+    return Value::kNull;
+  }
+  *text = *value;
+  return Value::kText;
+}
+
+}  // namespace zavazaz

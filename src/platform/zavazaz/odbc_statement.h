@@ -1,0 +1,65 @@
+// The statements of the ODBC backend.
+//
+// A query runs when it is opened. Its rows come one at a time through a
+// static cursor, which can go back to the first row; where the driver gives
+// a forward-only cursor instead, going back runs the query again. Each row
+// is read whole when it becomes current, column by column in SELECT order,
+// through SQLGetData in pieces of a fixed size (so a long value needs no
+// buffer of its size up front), and kept until the next move: columns can
+// then be read in any order and more than once, which a forward-only driver
+// does not allow, and a failing read shows as a failing move.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "odbc_handle.h"
+
+namespace zavazaz {
+
+class OdbcStatement final : public Statement {
+ public:
+  // Runs the query SQL on the connection DBC, which must outlive the
+  // statement, and so must DAMAGE (may be nullptr), where every failure of
+  // the statement that takes the transaction is noted. Stores the statement
+  // in *statement on success.
+  [[nodiscard]] static Status open(SQLHDBC dbc, std::string_view sql, Damage* damage,
+                                   std::unique_ptr<OdbcStatement>* statement);
+
+  // Runs SQL on DBC to its end, every result of it; rows are dropped.
+  [[nodiscard]] static Status run(SQLHDBC dbc, std::string_view sql, Damage* damage = nullptr);
+
+  // Runs the query SQL on DBC and stores the first column of every row in
+  // *values (NULL as "").
+  [[nodiscard]] static Status readColumn(SQLHDBC dbc, std::string_view sql,
+                                         std::vector<std::string>* values);
+
+  Status moveFirst(Row* row) override;
+  Status moveNext(Row* row) override;
+  bool hasRow() const override { return position_ == Position::kOnRow; }
+  int32_t columnCount() const override { return columns_; }
+  Value text(int32_t column, std::string* text) override;
+
+ private:
+  enum class Position { kBeforeFirst, kOnRow, kAfterLast };
+  enum class Cursor { kScrollable, kForwardOnly };
+
+  OdbcStatement(OdbcHandle statement, WideText sql, Damage* damage);
+
+  Status execute();
+  Status fetch(SQLSMALLINT orientation, Row* row);
+  Status readRow();
+  Status readValue(SQLUSMALLINT column, std::optional<std::string>* value);
+
+  OdbcHandle statement_;
+  WideText sql_;
+  Damage* damage_;
+  int32_t columns_ = 0;
+  Position position_ = Position::kBeforeFirst;
+  Cursor cursor_ = Cursor::kForwardOnly;
+  std::vector<std::optional<std::string>> row_;  // nullopt: NULL
+};
+
+}  // namespace zavazaz
