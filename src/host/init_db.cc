@@ -143,11 +143,12 @@ InitOutcome InitDatabase(const std::string& target, InitContents contents, std::
   for (const Step& step : steps) {
     if (!RunIn(*db, step, message)) {
       db->rollback();
+      *message += "; nothing was kept";
       return InitOutcome::kDatabaseError;
     }
   }
   if (!db->commit()) {
-    *message = "cannot commit on " + target + ": " + db->lastError();
+    *message = "cannot commit on " + target + ": " + db->lastError() + "; nothing was kept";
     return InitOutcome::kDatabaseError;
   }
   *message = "created " + Joined(created, ", ") + " in " + target +
