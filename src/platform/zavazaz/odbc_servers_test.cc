@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,9 @@ const Server kServers[] = {
     {"MariaDb", "PAVEX_MARIADB_TARGET", "Select Connection_Id()", "Kill Connection ", "",
      "LongText", Unqualified::kSelectedOnly, LikeCase::kIgnored},
 };
+
+// Names a server in test output.
+void PrintTo(const Server& server, std::ostream* out) { *out << server.name; }
 
 class ServerTest : public ::testing::TestWithParam<Server> {
  protected:
