@@ -16,7 +16,9 @@
 namespace pavex::fieldconfig {
 
 // What a load works on: the host's connection, the dialog that holds the
-// lists, and the receiver of the loading events.
+// lists, and the receiver of the loading events. The dialog and the receiver
+// must outlive the call; the lists themselves may go away inside an event
+// (a host's handler removing the system), which ends the load.
 struct FieldLoadContext {
   std::int32_t hdbc;
   FrmSet& frmSet;
@@ -28,17 +30,26 @@ inline constexpr std::int16_t kWithRecordId = -1;
 inline constexpr std::int16_t kWithoutRecordId = 0;
 
 // Fills lstCanChoose(i) from the catalog, then the chosen list (flag 0).
+// Sets lstCanChoose(i)'s Tag to the name as passed. Raises LoadingFields
+// before each candidate is added and LoadFinishFields when the catalog
+// statement ran. Selects "TESK_SYS" first unless the database kind is 2.
 void LoadTableFields(const FieldLoadContext& context, const std::u16string& strMainTableName,
                      std::int16_t lstIndex);
 
 // Rebuilds lstChose(i) from the settings table, giving its previous fields
-// back to the candidates first; with kWithRecordId appends the
-// record-identifier column.
+// back to the candidates first (all but those whose key ends in "00" or
+// lower); with kWithRecordId appends the record-identifier column, with the
+// text "IDNO". Sets lstChose(i)'s Tag to the name as passed; each chosen
+// item's Tag is its position. Raises LoadingSelectedFields before each
+// chosen item is added and LoadFinishSelectedFields at the end of a load
+// that met no error. Under any kind but 2 it reads XTJS in "TESK_DATA" and,
+// when it held a statement at its end, leaves "TESK_SYS" selected.
 void LoadSelectedFields(const FieldLoadContext& context, const std::u16string& strMainTableName,
                         std::int16_t lstIndex, std::int16_t blnWithRecordId);
 
-// Takes a stored field out of the candidates: true when it was a candidate,
-// or when the candidate list was empty.
+// Takes a stored field out of the candidates: true when it was a candidate
+// (the first item with exactly that key is removed), or when the candidate
+// list was empty; false otherwise and when lstCanChoose(i) is not loaded.
 bool TakeCandidateField(FrmSet& frmSet, const std::u16string& strFieldName, std::int16_t lstIndex);
 
 }  // namespace pavex::fieldconfig

@@ -11,10 +11,16 @@
 // Closing never unloads the dialog while its Tag is "": it reverts pending
 // moves (unless they were saved), hides, and empties every tab's Tag. Only a
 // Tag of "Unload" lets it unload.
+//
+// Everything runs on the thread that created the dialog. The handlers below
+// are reached through the user-interface model's input (tab clicks, button
+// presses, item clicks, the close box); they never index past a list, also
+// when the owner's handler of LoadFields / LoadFieldsSet removed systems.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pavex/ui/control.h"
@@ -37,10 +43,14 @@ class FrmSetEvents {
   virtual void LoadFieldsSet(const std::u16string& MainTableName, std::int16_t lstIndex) = 0;
 };
 
+// The caption of the dialog, also the caption of its message boxes.
+inline constexpr char16_t kFrmSetCaption[] = u"检索项目设置";
+
 class FrmSet : public ui::Form {
  public:
   // Creates the dialog with every control of its design (not loaded yet).
-  // Make it with std::make_shared; `events` may be set later.
+  // Make it with std::make_shared; `events` may be set later. Loading it
+  // lays out the lists' container once (the Resize of Picture1).
   FrmSet();
   ~FrmSet() override;
 
@@ -53,7 +63,7 @@ class FrmSet : public ui::Form {
   // at position k + 1.
   std::vector<std::shared_ptr<ui::ListView>> collectionListView;
 
-  // The design.
+  // The design, in creation order.
   ui::TabStrip& tabItem;
   ui::PictureBox& Picture1;
   ui::ControlArray<ui::Frame>& Frame1;
@@ -75,12 +85,27 @@ class FrmSet : public ui::Form {
   int controlIndexAt(int position) const;
 
  protected:
-  void onLoad() override;
   void onActivate() override;
+  // The close handling: see the class comment.
   void onUnload(int& cancel) override;
 
  private:
-  // (handlers and helpers of the dialog)
+  // The four moves, by the index of their button.
+  enum class Move : int { kChosenToRight = 0, kChosenToLeft = 1, kAllToRight = 2, kAllToLeft = 3 };
+
+  // Design of what the member initialisers do not set.
+  void buildDesign();
+  // Picture1's Resize: frames, lists and the four move buttons.
+  void layoutPicture1();
+
+  void tabItemClick();
+  void moveItems(Move move);
+  void doubleClickMove(Move move);
+  // The time of day in milliseconds since midnight.
+  std::int32_t clickTime() const;
+  void cmdSaveClick();
+  void cmdCancelClick();
+
   FrmSetEvents* events_ = nullptr;
 };
 

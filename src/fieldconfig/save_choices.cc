@@ -1,0 +1,149 @@
+// The save: plan every statement from the lists, run them in one
+// transaction, and rewrite the tags only when all of it was committed.
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "dbaccess/library.h"
+#include "dbaccess/names.h"
+#include "dbaccess/sql_text.h"
+#include "fieldconfig/list_pair.h"
+#include "fieldconfig/save_choices.h"
+#include "pavex/text/text.h"
+
+namespace pavex::fieldconfig {
+namespace {
+
+using dbaccess::Library;
+using dbaccess::quoted;
+
+// A newly chosen field, to be stored as one XTJS row.
+struct NewRow {
+  std::u16string table;
+  std::u16string key;
+  std::u16string text;
+};
+
+struct SavePlan {
+  std::vector<NewRow> insertions;         // in pair order, then chosen-list order
+  std::vector<std::u16string> deletions;  // one statement per system
+};
+
+std::u16string insertStatement(std::int32_t rowNumber, const NewRow& row) {
+  return u"Insert Into XTJS(CL00, CLPS, JS01, JS02, JS03) Values (" +
+         text::fromUtf8(std::to_string(rowNumber)) + u", 0, " + quoted(row.table) + u", " +
+         quoted(row.key) + u", " + quoted(row.text) + u")";
+}
+
+std::u16string deleteStatement(const std::u16string& table,
+                               const std::vector<std::u16string>& keys) {
+  std::u16string sql = u"Delete From XTJS Where ";
+  sql += u"JS01 In ( " + quoted(table) + u" )";
+  sql += u" And ";
+  sql += u"JS02 In ( ";
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (k > 0) sql += u", ";
+    sql += quoted(keys[k]);
+  }
+  return sql + u" )";
+}
+
+SavePlan planSave(const std::vector<ListPair>& pairs) {
+  SavePlan plan;
+  for (const ListPair& pair : pairs) {
+    std::vector<std::u16string> movedBack;
+    for (int p = 1; p <= pair.canChoose->count(); ++p) {
+      const ui::ListItem& item = *pair.canChoose->item(p);
+      if (!item.tag().isBlank()) movedBack.push_back(item.key());
+    }
+    for (int p = 1; p <= pair.chose->count(); ++p) {
+      const ui::ListItem& item = *pair.chose->item(p);
+      if (item.tag().isBlank())
+        plan.insertions.push_back({pair.chose->tag(), item.key(), item.text()});
+    }
+    if (!movedBack.empty())
+      plan.deletions.push_back(deleteStatement(pair.canChoose->tag(), movedBack));
+  }
+  return plan;
+}
+
+// What XTJS holds after the commit: chosen items stored at their positions,
+// no candidate stored.
+void markSaved(const std::vector<ListPair>& pairs) {
+  for (const ListPair& pair : pairs) {
+    for (int p = 1; p <= pair.canChoose->count(); ++p) pair.canChoose->item(p)->setTag({});
+    for (int p = 1; p <= pair.chose->count(); ++p) {
+      pair.chose->item(p)->setTag(static_cast<std::int32_t>(p));
+    }
+  }
+}
+
+// The library calls of one save, stopping at the first failure.
+class SaveTransaction {
+ public:
+  explicit SaveTransaction(std::int32_t hdbc) : hdbc_(hdbc) {}
+
+  SaveResult run(const SavePlan& plan) {
+    if (write(plan)) return {};
+    if (begun_) (void)Library::rollbackTransaction(hdbc_);
+    (void)Library::useDatabase(hdbc_, dbaccess::kSystemDatabase);
+    return {SaveResult::Outcome::kRolledBack, reason_};
+  }
+
+ private:
+  bool write(const SavePlan& plan) {
+    if (!check(Library::useDatabase(hdbc_, dbaccess::kDataDatabase) > 0,
+               u"无法打开数据库 TESK_DATA")) {
+      return false;
+    }
+    if (!check(Library::beginTransaction(hdbc_) > 0, u"无法开始事务")) return false;
+    begun_ = true;
+    if (!plan.insertions.empty()) {
+      const std::int32_t greatest =
+          Library::maxNo(hdbc_, dbaccess::kSettingsRowNumber, dbaccess::kSettingsTable);
+      if (!check(greatest >= 0, u"无法读取 XTJS 的最大行号")) return false;
+      std::int64_t rowNumber = greatest;
+      for (const NewRow& row : plan.insertions) {
+        ++rowNumber;
+        if (rowNumber > std::numeric_limits<std::int32_t>::max()) {
+          reason_ = u"XTJS 的行号超出范围";
+          return false;
+        }
+        const std::u16string sql = insertStatement(static_cast<std::int32_t>(rowNumber), row);
+        if (!check(Library::execStatement(hdbc_, sql) > 0, u"无法写入 XTJS")) return false;
+      }
+    }
+    for (const std::u16string& sql : plan.deletions) {
+      if (!check(Library::execStatement(hdbc_, sql) > 0, u"无法从 XTJS 删除")) return false;
+    }
+    if (!check(Library::useDatabase(hdbc_, dbaccess::kSystemDatabase) > 0,
+               u"无法打开数据库 TESK_SYS")) {
+      return false;
+    }
+    return check(Library::commitTransaction(hdbc_) > 0, u"无法提交事务");
+  }
+
+  // Notes the reason of a failed call, read before any further call.
+  bool check(bool succeeded, const char16_t* step) {
+    if (succeeded) return true;
+    reason_ = Library::lastError(hdbc_);
+    if (reason_.empty()) reason_ = step;
+    return false;
+  }
+
+  std::int32_t hdbc_;
+  bool begun_ = false;
+  std::u16string reason_;
+};
+
+}  // namespace
+
+SaveResult SaveFieldChoices(FrmSet& frmSet) {
+  const std::vector<ListPair> pairs = LoadedPairs(frmSet);
+  SaveResult result = SaveTransaction(frmSet.plngHdbc).run(planSave(pairs));
+  if (result.saved()) markSaved(pairs);
+  return result;
+}
+
+}  // namespace pavex::fieldconfig
