@@ -1,0 +1,194 @@
+#include "component/automation/vorn_search_object.h"
+
+#include <new>
+
+#include "component/automation/type_library.h"
+#include "component/inspect.h"
+#include "pavex/automation/com_ptr.h"
+#include "pavex/automation/variant.h"
+#include "pavex/text/text.h"
+
+namespace pavex::component {
+
+using automation::ComPtr;
+using automation::Variant;
+
+HRESULT hresultFromStatus(const ui::Status& status) {
+  if (status.isOk()) return automation::S_OK;
+  const auto number = static_cast<std::uint32_t>(status.code()) & 0xFFFFu;
+  return automation::hresultFromBits(0x800A0000u | number);
+}
+
+VornSearchObject::VornSearchObject(automation::ModuleLock& module)
+    : DispatchObject(kVornSearchInterface, module),
+      events_(*static_cast<automation::IUnknown*>(static_cast<_TeskCLS_VornSearch*>(this)),
+              DIID___TeskCLS_VornSearch),
+      core_(*this) {}
+
+VornSearchObject::~VornSearchObject() = default;
+
+template <typename Method>
+HRESULT VornSearchObject::call(Method&& method, automation::CallError* error) {
+  if (HRESULT hr = checkApartment(); automation::FAILED(hr)) return hr;
+  // A host may drop its last reference from inside an event handler; the
+  // instance lives on until its own method has returned.
+  ComPtr<VornSearchObject> keepAlive(this);
+  try {
+    const ui::Status status = method();
+    if (!status.isOk() && error) {
+      error->source = kProgId_TeskCLS_VornSearch;
+      error->description = text::fromUtf8(status.message());
+    }
+    return hresultFromStatus(status);
+  } catch (const std::bad_alloc&) {
+    return automation::E_OUTOFMEMORY;
+  }
+}
+
+HRESULT VornSearchObject::AddChooseItem(std::u16string_view strMainTableName,
+                                        std::u16string_view strSystemDescription,
+                                        std::int32_t* result) {
+  if (!result) return automation::E_POINTER;
+  return call([&] {
+    return core_.AddChooseItem(std::u16string(strMainTableName),
+                               std::u16string(strSystemDescription), result);
+  });
+}
+
+HRESULT VornSearchObject::remvoeChooseItem(std::u16string_view strMainTableName,
+                                           std::int32_t* result) {
+  if (!result) return automation::E_POINTER;
+  return call([&] { return core_.remvoeChooseItem(std::u16string(strMainTableName), result); });
+}
+
+HRESULT VornSearchObject::FieldsSet() {
+  return call([&] { return core_.FieldsSet(); });
+}
+
+HRESULT VornSearchObject::SearchInResult(std::u16string_view txtSearchInfo) {
+  return call([&] { return core_.SearchInResult(std::u16string(txtSearchInfo)); });
+}
+
+HRESULT VornSearchObject::SearchSystem(std::u16string_view txtSearchInfo) {
+  return call([&] { return core_.SearchSystem(std::u16string(txtSearchInfo)); });
+}
+
+HRESULT VornSearchObject::Init(std::int32_t lngHdbc) {
+  return call([&] { return core_.Init(lngHdbc); });
+}
+
+HRESULT VornSearchObject::cancelSearching() {
+  return call([&] { return core_.cancelSearching(); });
+}
+
+HRESULT VornSearchObject::invokeMember(const automation::MemberDescription& member,
+                                       std::span<const Variant> args, Variant* result,
+                                       automation::CallError* error) {
+  std::int32_t number = 0;
+  switch (member.id) {
+    case DISPID_AddChooseItem: {
+      const std::u16string table = args[0].bstr(), description = args[1].bstr();
+      const HRESULT hr = call([&] { return core_.AddChooseItem(table, description, &number); },
+                              error);
+      if (automation::SUCCEEDED(hr)) *result = Variant(number);
+      return hr;
+    }
+    case DISPID_remvoeChooseItem: {
+      const std::u16string table = args[0].bstr();
+      const HRESULT hr = call([&] { return core_.remvoeChooseItem(table, &number); }, error);
+      if (automation::SUCCEEDED(hr)) *result = Variant(number);
+      return hr;
+    }
+    case DISPID_FieldsSet:
+      return call([&] { return core_.FieldsSet(); }, error);
+    case DISPID_SearchInResult: {
+      const std::u16string phrase = args[0].bstr();
+      return call([&] { return core_.SearchInResult(phrase); }, error);
+    }
+    case DISPID_SearchSystem: {
+      const std::u16string phrase = args[0].bstr();
+      return call([&] { return core_.SearchSystem(phrase); }, error);
+    }
+    case DISPID_Init: {
+      const std::int32_t hdbc = args[0].i4();
+      return call([&] { return core_.Init(hdbc); }, error);
+    }
+    case DISPID_cancelSearching:
+      return call([&] { return core_.cancelSearching(); }, error);
+    default:
+      return automation::DISP_E_MEMBERNOTFOUND;
+  }
+}
+
+HRESULT VornSearchObject::EnumConnectionPoints(automation::IUnknown** enumerator) {
+  if (enumerator) *enumerator = nullptr;
+  return automation::E_NOTIMPL;
+}
+
+HRESULT VornSearchObject::FindConnectionPoint(const IID& iid,
+                                              automation::IConnectionPoint** point) {
+  if (HRESULT hr = checkApartment(); automation::FAILED(hr)) return hr;
+  if (!point) return automation::E_POINTER;
+  *point = nullptr;
+  if (iid != DIID___TeskCLS_VornSearch) return automation::CONNECT_E_NOCONNECTION;
+  events_.AddRef();
+  *point = &events_;
+  return automation::S_OK;
+}
+
+HRESULT VornSearchObject::GetClassInfo(automation::ITypeInfo** typeInfo) {
+  if (HRESULT hr = checkApartment(); automation::FAILED(hr)) return hr;
+  return automation::provideClassInfo(kVornSearchClass, typeInfo);
+}
+
+HRESULT VornSearchObject::GetGUID(std::uint32_t kind, GUID* guid) {
+  if (HRESULT hr = checkApartment(); automation::FAILED(hr)) return hr;
+  return automation::provideGuid(kVornSearchClass, kind, guid);
+}
+
+HRESULT VornSearchObject::Inspect(std::string_view what, std::string* json) {
+  if (HRESULT hr = checkApartment(); automation::FAILED(hr)) return hr;
+  if (!json) return automation::E_POINTER;
+  try {
+    std::optional<std::string> state = inspect(core_, what);
+    if (!state) return automation::E_INVALIDARG;
+    *json = std::move(*state);
+    return automation::S_OK;
+  } catch (const std::bad_alloc&) {
+    return automation::E_OUTOFMEMORY;
+  }
+}
+
+void VornSearchObject::LoadingFields(const std::u16string& MainTableName,
+                                     const std::u16string& fldDescription) {
+  (void)events_.fire(DISPID_LoadingFields, {Variant(MainTableName), Variant(fldDescription)});
+}
+
+void VornSearchObject::LoadFinishFields(const std::u16string& MainTableName) {
+  (void)events_.fire(DISPID_LoadFinishFields, {Variant(MainTableName)});
+}
+
+void VornSearchObject::LoadFinishSelectedFields(const std::u16string& MainTableName) {
+  (void)events_.fire(DISPID_LoadFinishSelectedFields, {Variant(MainTableName)});
+}
+
+void VornSearchObject::LoadingSelectedFields(const std::u16string& MainTableName,
+                                             const std::u16string& fldDescription) {
+  (void)events_.fire(DISPID_LoadingSelectedFields,
+                     {Variant(MainTableName), Variant(fldDescription)});
+}
+
+void VornSearchObject::StartSearchMainTable(const std::u16string& SystemDescript,
+                                            const std::u16string& MainTableName) {
+  (void)events_.fire(DISPID_StartSearchMainTable,
+                     {Variant(SystemDescript), Variant(MainTableName)});
+}
+
+void VornSearchObject::SearchInfo(bool newRecord, const std::u16string& FieldName,
+                                  const std::u16string& fldDescription,
+                                  const std::u16string& FieldValue) {
+  (void)events_.fire(DISPID_SearchInfo, {Variant::boolean(newRecord), Variant(FieldName),
+                                         Variant(fldDescription), Variant(FieldValue)});
+}
+
+}  // namespace pavex::component

@@ -1,0 +1,77 @@
+// The automation face of TeskCLS_VornSearch: the COM-style object a host
+// creates. It answers _TeskCLS_VornSearch (dual), IConnectionPointContainer
+// with the one point of __TeskCLS_VornSearch, IProvideClassInfo2 and
+// IVornSearchInspect, and hands every call to the instance core.
+#pragma once
+
+#include "component/vorn_search.h"
+#include "pavex/automation/class_info.h"
+#include "pavex/automation/connection_point.h"
+#include "pavex/automation/dispatch_object.h"
+#include "pavex/automation/event_source.h"
+#include "pavex/automation/module_lock.h"
+#include "pavex/pavex.h"
+
+namespace pavex::component {
+
+class VornSearchObject final
+    : public automation::DispatchObject<_TeskCLS_VornSearch, automation::IConnectionPointContainer,
+                                        automation::IProvideClassInfo2, IVornSearchInspect>,
+      private VornSearchEvents {
+ public:
+  explicit VornSearchObject(automation::ModuleLock& module);
+  ~VornSearchObject() override;
+
+  // _TeskCLS_VornSearch
+  HRESULT AddChooseItem(std::u16string_view strMainTableName,
+                        std::u16string_view strSystemDescription, std::int32_t* result) override;
+  HRESULT remvoeChooseItem(std::u16string_view strMainTableName, std::int32_t* result) override;
+  HRESULT FieldsSet() override;
+  HRESULT SearchInResult(std::u16string_view txtSearchInfo) override;
+  HRESULT SearchSystem(std::u16string_view txtSearchInfo) override;
+  HRESULT Init(std::int32_t lngHdbc) override;
+  HRESULT cancelSearching() override;
+
+  // IConnectionPointContainer
+  HRESULT EnumConnectionPoints(automation::IUnknown** enumerator) override;
+  HRESULT FindConnectionPoint(const IID& iid, automation::IConnectionPoint** point) override;
+
+  // IProvideClassInfo2
+  HRESULT GetClassInfo(automation::ITypeInfo** typeInfo) override;
+  HRESULT GetGUID(std::uint32_t kind, GUID* guid) override;
+
+  // IVornSearchInspect
+  HRESULT Inspect(std::string_view what, std::string* json) override;
+
+ private:
+  HRESULT invokeMember(const automation::MemberDescription& member,
+                       std::span<const automation::Variant> args, automation::Variant* result,
+                       automation::CallError* error) override;
+
+  // Runs one method of the core with the object kept alive, turning an
+  // error status into an HRESULT (and its description into *error).
+  template <typename Method>
+  HRESULT call(Method&& method, automation::CallError* error = nullptr);
+
+  // VornSearchEvents: raised on every advised sink.
+  void LoadingFields(const std::u16string& MainTableName,
+                     const std::u16string& fldDescription) override;
+  void LoadFinishFields(const std::u16string& MainTableName) override;
+  void LoadFinishSelectedFields(const std::u16string& MainTableName) override;
+  void LoadingSelectedFields(const std::u16string& MainTableName,
+                             const std::u16string& fldDescription) override;
+  void StartSearchMainTable(const std::u16string& SystemDescript,
+                            const std::u16string& MainTableName) override;
+  void SearchInfo(bool newRecord, const std::u16string& FieldName,
+                  const std::u16string& fldDescription, const std::u16string& FieldValue) override;
+
+  // Declared before the core, so that the core (and its dialog) goes first.
+  automation::ConnectionPoint events_;
+  TeskCLS_VornSearch core_;
+};
+
+// An automation failure code for an error of the instance: the run-time
+// error number in the control facility, as automation controls report them.
+HRESULT hresultFromStatus(const ui::Status& status);
+
+}  // namespace pavex::component
