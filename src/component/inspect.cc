@@ -9,7 +9,7 @@
 namespace pavex::component {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using text::toUtf8;
 
 // Twips and tags as a person reads them: whole numbers without a fraction.

@@ -5,13 +5,13 @@
 
 namespace pavex::host {
 
-void ArmedHandlers::arm(std::string event, int count, nlohmann::json command) {
+void ArmedHandlers::arm(std::string event, int count, nlohmann::ordered_json command) {
   assert(count >= 1);
   armed_.push_back(Handler{std::move(event), count, std::move(command)});
 }
 
-std::vector<nlohmann::json> ArmedHandlers::raise(std::string_view event) {
-  std::vector<nlohmann::json> due;
+std::vector<nlohmann::ordered_json> ArmedHandlers::raise(std::string_view event) {
+  std::vector<nlohmann::ordered_json> due;
   std::vector<Handler> waiting;
   for (Handler& handler : armed_) {
     if (handler.event == event && --handler.remaining == 0) {

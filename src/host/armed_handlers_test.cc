@@ -5,9 +5,9 @@
 namespace pavex::host {
 namespace {
 
-using Commands = std::vector<nlohmann::json>;
+using Commands = std::vector<nlohmann::ordered_json>;
 
-nlohmann::json Command(const char* name) { return nlohmann::json::array({name}); }
+nlohmann::ordered_json Command(const char* name) { return nlohmann::ordered_json::array({name}); }
 
 TEST(ArmedHandlers, FiresAtTheNthRaisingOfItsEventOnly) {
   ArmedHandlers handlers;

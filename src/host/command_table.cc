@@ -7,7 +7,7 @@
 namespace pavex::host {
 namespace {
 
-bool IsInt32(const nlohmann::json& value) {
+bool IsInt32(const nlohmann::ordered_json& value) {
   if (value.is_number_unsigned()) {
     return value.get<std::uint64_t>() <=
            static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
@@ -18,7 +18,7 @@ bool IsInt32(const nlohmann::json& value) {
          n <= std::numeric_limits<std::int32_t>::max();
 }
 
-bool Fits(ArgKind kind, const nlohmann::json& value) {
+bool Fits(ArgKind kind, const nlohmann::ordered_json& value) {
   switch (kind) {
     case ArgKind::kText:
       return value.is_string();
@@ -74,7 +74,7 @@ std::optional<std::string> Mismatch(const CommandArgs& args, const std::vector<P
 
 }  // namespace
 
-Outcome Outcome::done(nlohmann::json value) {
+Outcome Outcome::done(nlohmann::ordered_json value) {
   Outcome outcome;
   outcome.value = std::move(value);
   return outcome;
@@ -87,16 +87,16 @@ Outcome Outcome::failed(std::string message) {
   return outcome;
 }
 
-nlohmann::json CompletionLine(const Outcome& outcome) {
-  return outcome.ok ? nlohmann::json::array({"done", outcome.value})
-                    : nlohmann::json::array({"error", outcome.error});
+nlohmann::ordered_json CompletionLine(const Outcome& outcome) {
+  return outcome.ok ? nlohmann::ordered_json::array({"done", outcome.value})
+                    : nlohmann::ordered_json::array({"error", outcome.error});
 }
 
-bool IsCommand(const nlohmann::json& value) {
+bool IsCommand(const nlohmann::ordered_json& value) {
   return value.is_array() && !value.empty() && value.front().is_string();
 }
 
-CommandArgs::CommandArgs(const nlohmann::json& command) : command_(command) {
+CommandArgs::CommandArgs(const nlohmann::ordered_json& command) : command_(command) {
   assert(IsCommand(command));
 }
 
@@ -106,13 +106,13 @@ const std::string& CommandArgs::name() const {
 
 std::size_t CommandArgs::size() const { return command_.size() - 1; }
 
-const nlohmann::json& CommandArgs::at(std::size_t i) const {
+const nlohmann::ordered_json& CommandArgs::at(std::size_t i) const {
   assert(i < size());
   return command_[i + 1];
 }
 
-std::vector<nlohmann::json> CommandArgs::all() const {
-  return std::vector<nlohmann::json>(command_.begin() + 1, command_.end());
+std::vector<nlohmann::ordered_json> CommandArgs::all() const {
+  return std::vector<nlohmann::ordered_json>(command_.begin() + 1, command_.end());
 }
 
 std::string CommandArgs::text(std::size_t i) const { return at(i).get<std::string>(); }
@@ -137,7 +137,7 @@ void CommandTable::addUnchecked(std::string name, CommandFn fn) {
   assert(added);
 }
 
-Outcome CommandTable::run(const nlohmann::json& command) const {
+Outcome CommandTable::run(const nlohmann::ordered_json& command) const {
   if (!IsCommand(command)) {
     return Outcome::failed("a command is a JSON array that begins with its name");
   }

@@ -21,20 +21,20 @@ namespace pavex::host {
 
 // The completion of one command: ["done", value] or ["error", error].
 struct Outcome {
-  static Outcome done(nlohmann::json value = nullptr);
+  static Outcome done(nlohmann::ordered_json value = nullptr);
   static Outcome failed(std::string message);
 
   bool ok = true;
-  nlohmann::json value;
+  nlohmann::ordered_json value;
   std::string error;
 };
 
 // The completion line of OUTCOME.
-nlohmann::json CompletionLine(const Outcome& outcome);
+nlohmann::ordered_json CompletionLine(const Outcome& outcome);
 
 // Whether VALUE has the shape of a command: an array whose first element,
 // the command's name, is a string.
-bool IsCommand(const nlohmann::json& value);
+bool IsCommand(const nlohmann::ordered_json& value);
 
 enum class ArgKind {
   kText,     // a JSON string
@@ -55,12 +55,12 @@ struct Param {
 class CommandArgs {
  public:
   // REQUIRES: IsCommand(command). COMMAND must outlive this.
-  explicit CommandArgs(const nlohmann::json& command);
+  explicit CommandArgs(const nlohmann::ordered_json& command);
 
   const std::string& name() const;
   std::size_t size() const;
-  const nlohmann::json& at(std::size_t i) const;  // REQUIRES: i < size()
-  std::vector<nlohmann::json> all() const;
+  const nlohmann::ordered_json& at(std::size_t i) const;  // REQUIRES: i < size()
+  std::vector<nlohmann::ordered_json> all() const;
 
   std::string text(std::size_t i) const;
   std::int32_t integer(std::size_t i) const;
@@ -68,7 +68,7 @@ class CommandArgs {
   bool boolean(std::size_t i) const;
 
  private:
-  const nlohmann::json& command_;
+  const nlohmann::ordered_json& command_;
 };
 
 using CommandFn = std::function<Outcome(const CommandArgs&)>;
@@ -83,7 +83,7 @@ class CommandTable {
 
   // Runs COMMAND. Fails without running anything when COMMAND is not a
   // command, its name is unknown, or its arguments do not fit.
-  Outcome run(const nlohmann::json& command) const;
+  Outcome run(const nlohmann::ordered_json& command) const;
 
  private:
   struct Entry {
@@ -99,7 +99,7 @@ class CommandTable {
 class CommandExecutor {
  public:
   virtual ~CommandExecutor() = default;
-  virtual void execute(const nlohmann::json& command) = 0;
+  virtual void execute(const nlohmann::ordered_json& command) = 0;
 };
 
 }  // namespace pavex::host

@@ -28,8 +28,8 @@ CommandTable TestTable() {
 
 struct Row {
   const char* name;
-  nlohmann::json command;
-  nlohmann::json completion;
+  nlohmann::ordered_json command;
+  nlohmann::ordered_json completion;
 };
 
 class CommandTableTest : public testing::TestWithParam<Row> {};
@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"unchecked", R"(["ui", "click", 7, null])"_json,
             R"(["done", ["click", 7, null]])"_json},
         Row{"failure", R"(["FieldsSet"])"_json, R"(["error", "the method failed"])"_json},
-        Row{"object", R"({"connect": "x"})"_json, nlohmann::json::array({"error", kNotACommand})},
-        Row{"empty_array", R"([])"_json, nlohmann::json::array({"error", kNotACommand})},
-        Row{"name_not_text", R"([1, 2])"_json, nlohmann::json::array({"error", kNotACommand})},
+        Row{"object", R"({"connect": "x"})"_json, nlohmann::ordered_json::array({"error", kNotACommand})},
+        Row{"empty_array", R"([])"_json, nlohmann::ordered_json::array({"error", kNotACommand})},
+        Row{"name_not_text", R"([1, 2])"_json, nlohmann::ordered_json::array({"error", kNotACommand})},
         Row{"unknown", R"(["Connect", "x"])"_json, R"(["error", "unknown command: Connect"])"_json},
         Row{"missing", R"(["connect"])"_json, R"(["error", "connect takes TARGET"])"_json},
         Row{"too_many", R"(["on", "SearchInfo", 1])"_json,

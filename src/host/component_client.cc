@@ -22,7 +22,7 @@ namespace {
 
 using automation::ComPtr;
 using automation::Variant;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 const char* eventName(automation::DISPID id) {
   switch (id) {

@@ -18,12 +18,12 @@ namespace pavex::host {
 class EventListener {
  public:
   virtual ~EventListener() = default;
-  virtual void event(const std::string& name, const std::vector<nlohmann::json>& args) = 0;
+  virtual void event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) = 0;
 };
 
 struct CallResult {
   bool ok = true;
-  nlohmann::json value;  // the method's result, or null
+  nlohmann::ordered_json value;  // the method's result, or null
   std::string error;     // when !ok: the method's error as a person reads it
 };
 
@@ -36,7 +36,7 @@ class ComponentObject {
   virtual ~ComponentObject() = default;
   // Calls a method by name with JSON arguments converted to the parameter
   // types: strings, integers, booleans.
-  virtual CallResult call(std::string_view method, const std::vector<nlohmann::json>& args) = 0;
+  virtual CallResult call(std::string_view method, const std::vector<nlohmann::ordered_json>& args) = 0;
   // The state as JSON text ("instance", "frmSet", "results", "frmState"), or
   // nothing for an unknown `what`.
   virtual std::optional<std::string> inspect(std::string_view what) = 0;

@@ -54,12 +54,12 @@ void ComponentCommands::addTo(CommandTable& table) {
   }
 }
 
-void ComponentCommands::event(const std::string& name, const std::vector<nlohmann::json>& args) {
+void ComponentCommands::event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) {
   try {
-    nlohmann::json line = nlohmann::json::array({"event", name});
-    for (const nlohmann::json& arg : args) line.push_back(arg);
+    nlohmann::ordered_json line = nlohmann::ordered_json::array({"event", name});
+    for (const nlohmann::ordered_json& arg : args) line.push_back(arg);
     out_.write(line);
-    for (const nlohmann::json& command : handlers_.raise(name)) executor_.execute(command);
+    for (const nlohmann::ordered_json& command : handlers_.raise(name)) executor_.execute(command);
   } catch (const std::exception& e) {
     // Nothing may cross back into the component.
     std::cerr << "pavex host: event " << name << ": " << e.what() << '\n';
@@ -111,7 +111,7 @@ Outcome ComponentCommands::inspect(const std::string& what) {
   if (instance == instances_.end()) return Outcome::failed("inspect: no current instance");
   std::optional<std::string> state = instance->second->inspect(what);
   if (!state) return Outcome::failed("inspect: nothing to inspect named " + what);
-  nlohmann::json value = nlohmann::json::parse(*state, nullptr, /*allow_exceptions=*/false);
+  nlohmann::ordered_json value = nlohmann::ordered_json::parse(*state, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return Outcome::failed("inspect: the instance gave no JSON");
   return Outcome::done(std::move(value));
 }

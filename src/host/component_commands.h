@@ -30,7 +30,7 @@ class ComponentCommands final : public EventListener {
 
   // Prints ["event", NAME, ARGS...], then runs the commands due at this
   // raising. Never throws.
-  void event(const std::string& name, const std::vector<nlohmann::json>& args) override;
+  void event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) override;
 
  private:
   Outcome create();

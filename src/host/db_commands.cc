@@ -49,7 +49,7 @@ void DatabaseCommands::traced(std::int32_t hdbc, const char* operation, const zv
   const bool own = std::any_of(own_.begin(), own_.end(),
                                [hdbc](const auto& entry) { return entry.second == hdbc; });
   if (own) return;
-  nlohmann::json line = nlohmann::json::array({"db", operation});
+  nlohmann::ordered_json line = nlohmann::ordered_json::array({"db", operation});
   for (std::int32_t i = 0; i < argCount; ++i) {
     if (args[i].text) {
       line.push_back(FromLibraryText(args[i].text));

@@ -5,7 +5,7 @@
 namespace pavex::host {
 namespace {
 
-std::string TextArgument(const std::vector<nlohmann::json>& args, size_t at) {
+std::string TextArgument(const std::vector<nlohmann::ordered_json>& args, size_t at) {
   return at < args.size() && args[at].is_string() ? args[at].get<std::string>() : std::string();
 }
 
@@ -14,7 +14,7 @@ std::string TextArgument(const std::vector<nlohmann::json>& args, size_t at) {
 HitPrinter::HitPrinter(std::ostream& out, ProgressLine& progress)
     : out_(out), progress_(progress) {}
 
-void HitPrinter::event(const std::string& name, const std::vector<nlohmann::json>& args) {
+void HitPrinter::event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) {
   if (name == "StartSearchMainTable") {
     finishSystem();
     current_.emplace(TextArgument(args, 0), TextArgument(args, 1));

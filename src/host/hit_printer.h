@@ -28,7 +28,7 @@ class HitPrinter final : public EventListener {
   // StartSearchMainTable(description, table) begins a system, SearchInfo
   // (newRecord, field name, field description, value) adds a hit to it;
   // other events are not shown.
-  void event(const std::string& name, const std::vector<nlohmann::json>& args) override;
+  void event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) override;
 
   // Prints the system being gathered, if any; call once the search returned.
   void finishSystem();

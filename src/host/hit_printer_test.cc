@@ -7,7 +7,7 @@
 namespace pavex::host {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 class HitPrinterTest : public ::testing::Test {
  protected:

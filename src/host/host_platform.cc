@@ -20,7 +20,7 @@ HostPlatform::HostPlatform(LineSink& out) : PlatformWrapper(headless_), out_(out
 
 void HostPlatform::setClock(double seconds) { clock_ = seconds; }
 
-std::uint64_t HostPlatform::rememberInput(std::vector<nlohmann::json> words) {
+std::uint64_t HostPlatform::rememberInput(std::vector<nlohmann::ordered_json> words) {
   const std::uint64_t id = nextId_++;
   posted_.emplace(id, std::move(words));
   return id;
@@ -42,11 +42,11 @@ void HostPlatform::wait(double seconds) {
 }
 
 void HostPlatform::messageBox(ui::Form*, std::u16string_view caption, std::u16string_view text) {
-  out_.write(nlohmann::json::array({"ui-message", text::toUtf8(caption), text::toUtf8(text)}));
+  out_.write(nlohmann::ordered_json::array({"ui-message", text::toUtf8(caption), text::toUtf8(text)}));
 }
 
 void HostPlatform::idle(ui::Form& form) {
-  out_.write(nlohmann::json::array({"ui-idle", text::toUtf8(form.name())}));
+  out_.write(nlohmann::ordered_json::array({"ui-idle", text::toUtf8(form.name())}));
   form.requestClose();
 }
 
@@ -56,8 +56,8 @@ void HostPlatform::dropped(const ui::InputMessage& message) {
     std::cerr << "pavex host: an input message the script did not post was dropped\n";
     return;
   }
-  nlohmann::json line = nlohmann::json::array({"ui-dropped"});
-  for (nlohmann::json& word : posted->second) line.push_back(std::move(word));
+  nlohmann::ordered_json line = nlohmann::ordered_json::array({"ui-dropped"});
+  for (nlohmann::ordered_json& word : posted->second) line.push_back(std::move(word));
   posted_.erase(posted);
   out_.write(line);
 }

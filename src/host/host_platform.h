@@ -37,7 +37,7 @@ class HostPlatform final : public ui::PlatformWrapper {
 
   // Keeps WORDS for the message about to be posted and returns the id to
   // post it with.
-  [[nodiscard]] std::uint64_t rememberInput(std::vector<nlohmann::json> words);
+  [[nodiscard]] std::uint64_t rememberInput(std::vector<nlohmann::ordered_json> words);
 
   float timeOfDay() override;
   void wait(double seconds) override;
@@ -51,7 +51,7 @@ class HostPlatform final : public ui::PlatformWrapper {
   ui::HeadlessPlatform headless_;
   std::optional<double> clock_;  // seconds since the midnight of the fixed clock's day
   ui::ScreenSize screen_;
-  std::map<std::uint64_t, std::vector<nlohmann::json>> posted_;  // by message id
+  std::map<std::uint64_t, std::vector<nlohmann::ordered_json>> posted_;  // by message id
   std::uint64_t nextId_ = 1;
 };
 

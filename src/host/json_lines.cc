@@ -12,20 +12,20 @@ ParsedLine ParseLine(std::string_view line) {
   const size_t first = line.find_first_not_of(kBlank);
   if (first == std::string_view::npos || line[first] == '#') return parsed;
   try {
-    parsed.value = nlohmann::json::parse(line);
+    parsed.value = nlohmann::ordered_json::parse(line);
     parsed.kind = LineKind::kValue;
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::ordered_json::parse_error& e) {
     parsed.kind = LineKind::kMalformed;
     parsed.error = "malformed line: not JSON at byte " + std::to_string(e.byte);
   }
   return parsed;
 }
 
-std::string DumpLine(const nlohmann::json& value) {
-  return value.dump(-1, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
+std::string DumpLine(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', /*ensure_ascii=*/false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void StreamLineSink::write(const nlohmann::json& line) {
+void StreamLineSink::write(const nlohmann::ordered_json& line) {
   out_ << DumpLine(line) << '\n';
   out_.flush();
 }

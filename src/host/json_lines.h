@@ -18,7 +18,7 @@ enum class LineKind {
 
 struct ParsedLine {
   LineKind kind = LineKind::kSkip;
-  nlohmann::json value;
+  nlohmann::ordered_json value;
   std::string error;
 };
 
@@ -29,13 +29,13 @@ ParsedLine ParseLine(std::string_view line);
 // VALUE as one line of UTF-8 text, without its line end: non-ASCII
 // characters as they are, never escaped; bytes of a string that are not
 // UTF-8 become U+FFFD.
-std::string DumpLine(const nlohmann::json& value);
+std::string DumpLine(const nlohmann::ordered_json& value);
 
 // Where the lines of a run go. write() never throws.
 class LineSink {
  public:
   virtual ~LineSink() = default;
-  virtual void write(const nlohmann::json& line) = 0;
+  virtual void write(const nlohmann::ordered_json& line) = 0;
 };
 
 // Writes each line to a stream and flushes it, so that the lines keep their
@@ -43,7 +43,7 @@ class LineSink {
 class StreamLineSink final : public LineSink {
  public:
   explicit StreamLineSink(std::ostream& out) : out_(out) {}
-  void write(const nlohmann::json& line) override;
+  void write(const nlohmann::ordered_json& line) override;
 
  private:
   std::ostream& out_;

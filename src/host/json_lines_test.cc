@@ -17,7 +17,7 @@ TEST(ParseLine, ReadsOneJsonValue) {
   struct Row {
     const char* name;
     const char* line;
-    nlohmann::json value;
+    nlohmann::ordered_json value;
   };
   const Row rows[] = {
       {"command", R"(["connect", "sqlite:db"])", {"connect", "sqlite:db"}},

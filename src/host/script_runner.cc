@@ -28,7 +28,7 @@ void ScriptRunner::runLine(std::string_view line) {
   }
 }
 
-void ScriptRunner::execute(const nlohmann::json& command) {
+void ScriptRunner::execute(const nlohmann::ordered_json& command) {
   Outcome outcome;
   try {
     outcome = table_.run(command);

@@ -32,7 +32,7 @@ class ScriptRunner final : public CommandExecutor {
   void runLine(std::string_view line);
 
   // Runs COMMAND and prints its lines and its completion line. Never throws.
-  void execute(const nlohmann::json& command) override;
+  void execute(const nlohmann::ordered_json& command) override;
 
  private:
   LineSink& out_;

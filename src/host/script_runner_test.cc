@@ -51,7 +51,7 @@ class FakeComponent final : public ComponentObject {
       : state_(std::make_shared<FakeState>(FakeState{&listener, number})) {}
   ~FakeComponent() override { state_->subscribed = false; }
 
-  CallResult call(std::string_view method, const std::vector<nlohmann::json>& args) override {
+  CallResult call(std::string_view method, const std::vector<nlohmann::ordered_json>& args) override {
     // Nothing of *this is touched below: a handler may release it.
     const std::shared_ptr<FakeState> state = state_;
     CallResult result;
@@ -82,11 +82,11 @@ class FakeComponent final : public ComponentObject {
 
   std::optional<std::string> inspect(std::string_view what) override {
     ui::Desktop& desktop = ui::Desktop::current();
-    if (what == "instance") return nlohmann::json{{"number", state_->number}}.dump();
-    if (what == "clock") return nlohmann::json{{"time", desktop.timer()}}.dump();
+    if (what == "instance") return nlohmann::ordered_json{{"number", state_->number}}.dump();
+    if (what == "clock") return nlohmann::ordered_json{{"time", desktop.timer()}}.dump();
     if (what == "screen") {
       const ui::ScreenSize screen = desktop.screen();
-      return nlohmann::json{{"width", screen.width}, {"height", screen.height}}.dump();
+      return nlohmann::ordered_json{{"width", screen.width}, {"height", screen.height}}.dump();
     }
     if (what == "broken") return "{";
     return std::nullopt;
@@ -94,7 +94,7 @@ class FakeComponent final : public ComponentObject {
 
  private:
   static void raise(const FakeState& state, const std::string& name,
-                    std::vector<nlohmann::json> args) {
+                    std::vector<nlohmann::ordered_json> args) {
     if (state.subscribed) state.listener->event(name, args);
   }
 
@@ -103,16 +103,16 @@ class FakeComponent final : public ComponentObject {
 
 class RecordingSink final : public LineSink {
  public:
-  void write(const nlohmann::json& line) override { lines.push_back(line); }
-  std::vector<nlohmann::json> lines;
+  void write(const nlohmann::ordered_json& line) override { lines.push_back(line); }
+  std::vector<nlohmann::ordered_json> lines;
 };
 
-std::vector<nlohmann::json> Lines(const std::string& text) {
-  std::vector<nlohmann::json> lines;
+std::vector<nlohmann::ordered_json> Lines(const std::string& text) {
+  std::vector<nlohmann::ordered_json> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (line.find_first_not_of(' ') != std::string::npos)
-      lines.push_back(nlohmann::json::parse(line));
+      lines.push_back(nlohmann::ordered_json::parse(line));
   }
   return lines;
 }
@@ -136,7 +136,7 @@ TEST_P(ScriptRunnerTest, PrintsWhatHappens) {
     std::istringstream script(row.script);
     for (std::string line; std::getline(script, line);) runner.runLine(line);
   }
-  const std::vector<nlohmann::json> expected = Lines(row.expected);
+  const std::vector<nlohmann::ordered_json> expected = Lines(row.expected);
   EXPECT_EQ(sink.lines.size(), expected.size());
   for (std::size_t i = 0; i < std::max(sink.lines.size(), expected.size()); ++i) {
     EXPECT_EQ(i < sink.lines.size() ? sink.lines[i] : nullptr,

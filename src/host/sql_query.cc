@@ -34,7 +34,7 @@ std::string ColumnText(std::int32_t hstmt, std::int32_t column) {
   }
 }
 
-nlohmann::json ColumnValue(std::int32_t hstmt, std::int32_t column) {
+nlohmann::ordered_json ColumnValue(std::int32_t hstmt, std::int32_t column) {
   const std::int32_t type = zvz_ColumnType(hstmt, column);
   if (type == ZVZ_COLUMN_NULL) return nullptr;
   const std::string text = ColumnText(hstmt, column);
@@ -53,10 +53,10 @@ nlohmann::json ColumnValue(std::int32_t hstmt, std::int32_t column) {
 }
 
 Outcome FetchRows(std::int32_t hdbc, std::int32_t hstmt) {
-  nlohmann::json rows = nlohmann::json::array();
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   const std::int32_t columns = zvz_ColumnCount(hstmt);
   while (sysBufferTableMoveNext(hstmt) != 0) {
-    nlohmann::json row = nlohmann::json::array();
+    nlohmann::ordered_json row = nlohmann::ordered_json::array();
     for (std::int32_t column = 1; column <= columns; ++column) {
       row.push_back(ColumnValue(hstmt, column));
     }

@@ -42,7 +42,7 @@ class RunSqlTest : public testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  nlohmann::json completion(const char* database, const char* statement) {
+  nlohmann::ordered_json completion(const char* database, const char* statement) {
     return CompletionLine(RunSql(hdbc_, database, statement));
   }
 
@@ -67,17 +67,17 @@ TEST_F(RunSqlTest, LongTextsComeWhole) {
   ASSERT_EQ(completion("TESK_DATA", "Create Table L(V)"), R"(["done", null])"_json);
   ASSERT_EQ(completion("TESK_DATA", ("Insert Into L Values ('" + text + "')").c_str()),
             R"(["done", null])"_json);
-  const nlohmann::json expected = {"done", {{text}}};
+  const nlohmann::ordered_json expected = {"done", {{text}}};
   EXPECT_EQ(completion("TESK_DATA", "Select V From L"), expected);
   // Multi-byte characters round the capacity: the value is not cut short.
   const std::string wide = std::string(1020, 'a') + "合同";
   ASSERT_EQ(completion("TESK_DATA", ("Update L Set V = '" + wide + "'").c_str()),
             R"(["done", null])"_json);
-  EXPECT_EQ(completion("TESK_DATA", "Select V From L"), (nlohmann::json{"done", {{wide}}}));
+  EXPECT_EQ(completion("TESK_DATA", "Select V From L"), (nlohmann::ordered_json{"done", {{wide}}}));
 }
 
 TEST_F(RunSqlTest, FailuresCarryTheLibrarysReason) {
-  const nlohmann::json noDatabase = completion("NOPE", "Select 1");
+  const nlohmann::ordered_json noDatabase = completion("NOPE", "Select 1");
   EXPECT_EQ(noDatabase[0], "error");
   EXPECT_EQ(noDatabase[1].get<std::string>().rfind("sql: ", 0), 0u) << noDatabase;
   EXPECT_EQ(completion("TESK_DATA", "Select * From MISSING"),

@@ -25,7 +25,7 @@ void UiCommands::addTo(CommandTable& table) {
 }
 
 Outcome UiCommands::postInput(const CommandArgs& args) {
-  std::vector<nlohmann::json> words = args.all();
+  std::vector<nlohmann::ordered_json> words = args.all();
   ui::InputMessage message;
   std::string error;
   if (!ParseUiInput(words, &message, &error)) return Outcome::failed(std::move(error));

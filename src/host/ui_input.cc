@@ -49,11 +49,11 @@ constexpr InputShape kShapes[] = {
     {"wait", nullptr, InputAction::kWait, u"", u"", Operand::kSeconds},
 };
 
-bool IsWord(const nlohmann::json& value, const char* word) {
+bool IsWord(const nlohmann::ordered_json& value, const char* word) {
   return value.is_string() && value.get_ref<const std::string&>() == word;
 }
 
-const InputShape* FindShape(const std::vector<nlohmann::json>& words) {
+const InputShape* FindShape(const std::vector<nlohmann::ordered_json>& words) {
   for (const InputShape& shape : kShapes) {
     if (words.empty() || !IsWord(words[0], shape.action)) continue;
     if (shape.target == nullptr || (words.size() > 1 && IsWord(words[1], shape.target))) {
@@ -80,7 +80,7 @@ std::string Usage(const InputShape& shape) {
   return usage;
 }
 
-bool IsInt(const nlohmann::json& value) {
+bool IsInt(const nlohmann::ordered_json& value) {
   if (!value.is_number_integer()) return false;
   if (value.is_number_unsigned()) {
     return value.get<std::uint64_t>() <=
@@ -91,7 +91,7 @@ bool IsInt(const nlohmann::json& value) {
 }
 
 // Reads the operands (the words after the target) into *message.
-bool ReadOperands(const InputShape& shape, const nlohmann::json* operand, std::size_t count,
+bool ReadOperands(const InputShape& shape, const nlohmann::ordered_json* operand, std::size_t count,
                   ui::InputMessage* message) {
   switch (shape.operand) {
     case Operand::kNone:
@@ -120,11 +120,11 @@ bool ReadOperands(const InputShape& shape, const nlohmann::json* operand, std::s
 
 }  // namespace
 
-bool ParseUiInput(const std::vector<nlohmann::json>& words, ui::InputMessage* message,
+bool ParseUiInput(const std::vector<nlohmann::ordered_json>& words, ui::InputMessage* message,
                   std::string* error) {
   const InputShape* shape = FindShape(words);
   if (shape == nullptr) {
-    *error = "ui: no such input: " + DumpLine(nlohmann::json(words));
+    *error = "ui: no such input: " + DumpLine(nlohmann::ordered_json(words));
     return false;
   }
   ui::InputMessage parsed;

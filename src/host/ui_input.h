@@ -14,7 +14,7 @@ namespace pavex::host {
 // Reads WORDS (ACTION and what follows it) into *message (its id left 0).
 // Returns false with *error set when the words name no input a person can
 // give: an unknown action or control, or an operand of the wrong kind.
-[[nodiscard]] bool ParseUiInput(const std::vector<nlohmann::json>& words, ui::InputMessage* message,
+[[nodiscard]] bool ParseUiInput(const std::vector<nlohmann::ordered_json>& words, ui::InputMessage* message,
                                 std::string* error);
 
 }  // namespace pavex::host

@@ -10,7 +10,7 @@ using ui::KeyModifier;
 
 struct Row {
   const char* name;
-  nlohmann::json words;
+  nlohmann::ordered_json words;
   InputAction action;
   const char16_t* form;
   const char16_t* control;
@@ -26,7 +26,7 @@ TEST_P(UiInputTest, WordsBecomeTheMessage) {
   const Row& row = GetParam();
   ui::InputMessage message;
   std::string error;
-  ASSERT_TRUE(ParseUiInput(row.words.get<std::vector<nlohmann::json>>(), &message, &error))
+  ASSERT_TRUE(ParseUiInput(row.words.get<std::vector<nlohmann::ordered_json>>(), &message, &error))
       << error;
   EXPECT_EQ(message.action, row.action);
   EXPECT_EQ(message.form, row.form);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UiInput, RefusesWhatNoPersonCanDo) {
   struct Refusal {
-    nlohmann::json words;
+    nlohmann::ordered_json words;
     const char* error;
   };
   const Refusal refusals[] = {
@@ -92,7 +92,7 @@ TEST(UiInput, RefusesWhatNoPersonCanDo) {
   for (const Refusal& refusal : refusals) {
     ui::InputMessage message;
     std::string error;
-    EXPECT_FALSE(ParseUiInput(refusal.words.get<std::vector<nlohmann::json>>(), &message, &error))
+    EXPECT_FALSE(ParseUiInput(refusal.words.get<std::vector<nlohmann::ordered_json>>(), &message, &error))
         << refusal.words;
     EXPECT_EQ(error, refusal.error);
   }
