@@ -288,5 +288,45 @@ TEST_F(FieldsSetTest, RefusesToReopenWhileShown) {
   EXPECT_EQ(owner_->lines, (Lines{"LoadFields U 2"}));
 }
 
+TEST_F(FieldsSetTest, OpeningsMixedWithRemovalsKeepEveryPairWhole) {
+  const int k = addSystem(u"V", u"丁");
+  db_.addTable("V");
+  db_.addColumn("V", "D", "丁");
+  auto post = [](ui::InputAction action, const char16_t* control, int position,
+                 int controlIndex = -1) {
+    ui::InputMessage m;
+    m.action = action;
+    m.form = u"frmSet";
+    m.control = control;
+    m.controlIndex = controlIndex;
+    m.position = position;
+    ui::Desktop::current().post(m);
+  };
+  const auto press = [&](int k) { post(ui::InputAction::kClick, u"cmdMoveItem", 0, k); };
+  post(ui::InputAction::kClick, u"tabItem", 3);
+  press(2);
+  post(ui::InputAction::kClick, u"tabItem", 2);
+  press(3);
+  post(ui::InputAction::kClick, u"cmdCancel", 0);
+  ASSERT_TRUE(FieldsSet(*dialog_, owner_->context()).isOk());
+  EXPECT_EQ(items(chose(k)), Lines{});  // cancelled
+  EXPECT_EQ(items(canChoose(k)), (Lines{"D:丁:-"}));
+  EXPECT_EQ(items(chose(j_)), (Lines{"C:丙:1"}));
+
+  removeSystem(u"U");  // between openings; V now stands at position 2
+  post(ui::InputAction::kClick, u"tabItem", 2);
+  press(2);
+  post(ui::InputAction::kClick, u"tabItem", 1);
+  post(ui::InputAction::kItemClick, u"lstCanChoose", 1);
+  press(0);
+  post(ui::InputAction::kClick, u"cmdSave", 0);
+  ASSERT_TRUE(FieldsSet(*dialog_, owner_->context()).isOk());
+  EXPECT_EQ(platform_.idleCalls, 0);
+  EXPECT_EQ(db_.stored(), (Lines{"1 U C 丙", "2 T A 甲", "3 V D 丁"}));
+  EXPECT_EQ(items(chose(k)), (Lines{"D:丁:1*"}));
+  EXPECT_EQ(items(chose(i_)), (Lines{"A:甲:1*"}));
+  EXPECT_EQ(dialog_->collectionListView.size(), 2u);
+}
+
 }  // namespace
 }  // namespace pavex::fieldconfig::testing
