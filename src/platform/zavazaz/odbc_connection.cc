@@ -156,8 +156,9 @@ Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* s
   std::string sent;
   if (Status status = prepare(sql, &sent); !status.isOk()) return status;
   std::unique_ptr<OdbcStatement> opened;
-  if (Status status = OdbcStatement::open(dbc(), sent, &damage_, &opened); !status.isOk())
+  if (Status status = OdbcStatement::open(dbc(), sent, &damage_, &opened); !status.isOk()) {
     return status;
+  }
   *statement = std::move(opened);
   return Status::ok();
 }
@@ -174,8 +175,9 @@ Status OdbcConnection::maxNo(std::string_view column, std::string_view table, in
   }
   const std::string sql = "Select Max(" + std::string(column) + ") From " + std::string(table);
   std::unique_ptr<OdbcStatement> statement;
-  if (Status status = OdbcStatement::open(dbc(), sql, &damage_, &statement); !status.isOk())
+  if (Status status = OdbcStatement::open(dbc(), sql, &damage_, &statement); !status.isOk()) {
     return status;
+  }
   Row row = Row::kNone;
   if (Status status = statement->moveNext(&row); !status.isOk()) return status;
   if (row == Row::kNone || statement->columnCount() != 1) {

@@ -279,6 +279,27 @@ TEST_P(ServerTest, NullReadsAsEmptyText) {
   odbc_FreeStmtHandle(hstmt);
 }
 
+TEST_P(ServerTest, MovingFirstGoesBackToTheRowsOfTheQuery) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (N Int)");
+  exec(nullptr, "Insert Into " + t + " Values (1)");
+  exec(nullptr, "Insert Into " + t + " Values (2)");
+  const int32_t hstmt = ExecSQL(hdbc_, ("Select N From " + t + " Order By N").c_str());
+  ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc_);
+  ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1);
+  ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1);
+  EXPECT_EQ(fetch(hstmt, 1), "2");
+  // Neither another selection nor a new row changes what the query holds.
+  ASSERT_EQ(sysUseDataBase(hdbc_, "TESK_SYS"), 1);
+  exec(nullptr, "Insert Into TESK_DATA." + t + " Values (0)");
+  ASSERT_EQ(sysBufferTableMoveFrist(hstmt), 1) << zvz_LastError(hdbc_);
+  EXPECT_EQ(fetch(hstmt, 1), "1");
+  ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1);
+  EXPECT_EQ(fetch(hstmt, 1), "2");
+  EXPECT_EQ(sysBufferTableMoveNext(hstmt), 0);
+  odbc_FreeStmtHandle(hstmt);
+}
+
 TEST_P(ServerTest, GreatestNumberOfAColumn) {
   const std::string t = table("T");
   const std::string d = table("D");

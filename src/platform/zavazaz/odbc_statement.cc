@@ -78,8 +78,9 @@ Status OdbcStatement::execute() {
   row_.clear();
   const SQLRETURN rc =
       SQLExecDirectW(statement_.get(), sql_.data(), static_cast<SQLINTEGER>(sql_.size()));
-  if (Status status = statement_.check(rc, "running the query", damage_); !status.isOk())
+  if (Status status = statement_.check(rc, "running the query", damage_); !status.isOk()) {
     return status;
+  }
   SQLSMALLINT columns = 0;
   if (Status status = statement_.check(SQLNumResultCols(statement_.get(), &columns),
                                        "counting the columns", damage_);
@@ -116,8 +117,9 @@ Status OdbcStatement::fetch(SQLSMALLINT orientation, Row* row) {
   if (columns_ == 0) return Status::ok();  // a statement without rows
   const SQLRETURN rc = SQLFetchScroll(statement_.get(), orientation, 0);
   if (rc == SQL_NO_DATA) return Status::ok();
-  if (Status status = statement_.check(rc, "fetching a row", damage_); !status.isOk())
+  if (Status status = statement_.check(rc, "fetching a row", damage_); !status.isOk()) {
     return status;
+  }
   if (Status status = readRow(); !status.isOk()) {
     row_.clear();
     return status;
@@ -140,23 +142,24 @@ Status OdbcStatement::readRow() {
 
 Status OdbcStatement::readValue(SQLUSMALLINT column, std::optional<std::string>* value) {
   WideText text;
-  std::array<SQLWCHAR, kPieceUnits> piece{};
-  const size_t room = piece.size() - 1;  // the driver ends each piece with a NUL
+  std::array<SQLWCHAR, kPieceUnits> piece;  // filled by the driver
+  const size_t room = piece.size() - 1;     // the driver ends each piece with a NUL
+  piece[room] = 0;
   for (;;) {
     SQLLEN indicator = 0;
     const SQLRETURN rc =
         SQLGetData(statement_.get(), column, SQL_C_WCHAR, piece.data(), sizeof(piece), &indicator);
     if (rc == SQL_NO_DATA) break;  // the last piece has been read
-    if (Status status = statement_.check(rc, columnName(column), damage_); !status.isOk())
+    if (Status status = statement_.check(rc, columnName(column), damage_); !status.isOk()) {
       return status;
+    }
     if (indicator == SQL_NULL_DATA) {
       value->reset();
       return Status::ok();
     }
     size_t units = room;
     if (indicator == SQL_NO_TOTAL) {
-      units = std::char_traits<SQLWCHAR>::length(piece.data());
-      if (units > room) units = room;
+      units = std::char_traits<SQLWCHAR>::length(piece.data());  // stops at piece[room]
     } else if (indicator >= 0 && static_cast<size_t>(indicator) / sizeof(SQLWCHAR) <= room) {
       units = static_cast<size_t>(indicator) / sizeof(SQLWCHAR);
     }
