@@ -1,0 +1,61 @@
+#include "pavex/automation/hresult.h"
+
+#include <cstdio>
+
+namespace pavex::automation {
+
+namespace {
+
+struct Message {
+  HRESULT code;
+  const char* text;
+};
+
+constexpr Message kMessages[] = {
+    {S_OK, "The operation completed successfully"},
+    {S_FALSE, "The operation completed with a false result"},
+    {E_NOTIMPL, "Not implemented"},
+    {E_NOINTERFACE, "No such interface supported"},
+    {E_POINTER, "Invalid pointer"},
+    {E_FAIL, "Unspecified error"},
+    {E_UNEXPECTED, "Catastrophic failure"},
+    {E_OUTOFMEMORY, "Not enough memory"},
+    {E_INVALIDARG, "The parameter is incorrect"},
+    {CLASS_E_NOAGGREGATION, "Class does not support aggregation"},
+    {CLASS_E_CLASSNOTAVAILABLE, "ClassFactory cannot supply requested class"},
+    {REGDB_E_READREGDB, "Could not read key from registry"},
+    {REGDB_E_WRITEREGDB, "Could not write key to registry"},
+    {REGDB_E_CLASSNOTREG, "Class not registered"},
+    {CO_E_CLASSSTRING, "Invalid class string"},
+    {CO_E_DLLNOTFOUND, "DLL for class not found"},
+    {CO_E_ERRORINDLL, "Error in the DLL"},
+    {DISP_E_MEMBERNOTFOUND, "Member not found"},
+    {DISP_E_TYPEMISMATCH, "Type mismatch"},
+    {DISP_E_UNKNOWNNAME, "Unknown name"},
+    {DISP_E_NONAMEDARGS, "Does not support named arguments"},
+    {DISP_E_BADVARTYPE, "Bad variable type"},
+    {DISP_E_EXCEPTION, "Exception occurred"},
+    {DISP_E_OVERFLOW, "Out of present range"},
+    {DISP_E_BADINDEX, "Invalid index"},
+    {DISP_E_BADPARAMCOUNT, "Invalid number of parameters"},
+    {DISP_E_PARAMNOTOPTIONAL, "Parameter not optional"},
+    {TYPE_E_ELEMENTNOTFOUND, "Element not found"},
+    {CONNECT_E_NOCONNECTION, "The connection does not exist"},
+    {CONNECT_E_ADVISELIMIT, "No more connections can be made"},
+    {CONNECT_E_CANNOTCONNECT, "The sink cannot take the outgoing interface"},
+    {RPC_E_WRONG_THREAD,
+     "The application called an interface that was marshalled for a different thread"},
+};
+
+}  // namespace
+
+std::string hresultMessage(HRESULT hr) {
+  for (const Message& message : kMessages) {
+    if (message.code == hr) return message.text;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(hr));
+  return text;
+}
+
+}  // namespace pavex::automation
