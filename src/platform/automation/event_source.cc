@@ -1,0 +1,104 @@
+// ConnectionPoint: subscriptions to one outgoing interface, and raising its events.
+#include "pavex/automation/event_source.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "guard.h"
+#include "pavex/automation/late_binding.h"
+
+namespace pavex::automation {
+
+ConnectionPoint::ConnectionPoint(IUnknown& owner, const IID& eventIid)
+    : owner_(owner), eventIid_(eventIid) {}
+
+ConnectionPoint::~ConnectionPoint() {
+  // A sink's Release may reach back into this point; let it see no sinks.
+  std::vector<Connection> connections = std::move(connections_);
+  connections_.clear();
+}
+
+HRESULT ConnectionPoint::QueryInterface(const IID& iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
+    *object = static_cast<IConnectionPoint*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+std::uint32_t ConnectionPoint::AddRef() { return owner_.AddRef(); }
+std::uint32_t ConnectionPoint::Release() { return owner_.Release(); }
+
+HRESULT ConnectionPoint::GetConnectionInterface(IID* iid) {
+  if (HRESULT hr = apartment_.check(); FAILED(hr)) return hr;
+  if (!iid) return E_POINTER;
+  *iid = eventIid_;
+  return S_OK;
+}
+
+HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** container) {
+  if (HRESULT hr = apartment_.check(); FAILED(hr)) return hr;
+  if (!container) return E_POINTER;
+  return owner_.QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(container));
+}
+
+HRESULT ConnectionPoint::Advise(IUnknown* sink, std::uint32_t* cookie) {
+  if (HRESULT hr = apartment_.check(); FAILED(hr)) return hr;
+  if (!sink || !cookie) return E_POINTER;
+  *cookie = 0;
+  ComPtr<IDispatch> dispatch;
+  if (FAILED(sink->QueryInterface(eventIid_, dispatch.putVoid())) &&
+      FAILED(sink->QueryInterface(IID_IDispatch, dispatch.putVoid()))) {
+    return CONNECT_E_CANNOTCONNECT;
+  }
+  if (nextCookie_ == 0) return CONNECT_E_ADVISELIMIT;  // every cookie has been given out
+  return guarded([&] {
+    connections_.push_back(Connection{nextCookie_, std::move(dispatch)});
+    *cookie = nextCookie_;
+    nextCookie_ = nextCookie_ == std::numeric_limits<std::uint32_t>::max() ? 0 : nextCookie_ + 1;
+    return S_OK;
+  });
+}
+
+HRESULT ConnectionPoint::Unadvise(std::uint32_t cookie) {
+  if (HRESULT hr = apartment_.check(); FAILED(hr)) return hr;
+  const auto found = std::find_if(connections_.begin(), connections_.end(),
+                                  [cookie](const Connection& c) { return c.cookie == cookie; });
+  if (found == connections_.end()) return CONNECT_E_NOCONNECTION;
+  // The sink is released after it has left the list, so that its
+  // destructor finds the list consistent.
+  ComPtr<IDispatch> sink = std::move(found->sink);
+  connections_.erase(found);
+  return S_OK;
+}
+
+HRESULT ConnectionPoint::EnumConnections(IUnknown** enumerator) {
+  if (HRESULT hr = apartment_.check(); FAILED(hr)) return hr;
+  if (enumerator) *enumerator = nullptr;
+  return E_NOTIMPL;
+}
+
+bool ConnectionPoint::isAdvised(std::uint32_t cookie) const {
+  return std::any_of(connections_.begin(), connections_.end(),
+                     [cookie](const Connection& c) { return c.cookie == cookie; });
+}
+
+HRESULT ConnectionPoint::fire(DISPID event, std::vector<Variant> args) {
+  if (HRESULT hr = apartment_.check(); FAILED(hr)) return hr;
+  return guarded([&] {
+    // The owner and the sinks stay referenced while the sinks run, whatever
+    // their handlers release; the snapshot keeps the order fixed.
+    const ComPtr<IUnknown> keepOwner(&owner_);
+    const std::vector<Connection> snapshot = connections_;
+    for (const Connection& connection : snapshot) {
+      if (!isAdvised(connection.cookie)) continue;  // unadvised by an earlier sink
+      (void)invokeMethod(connection.sink.get(), event, args, nullptr, nullptr);
+    }
+    return S_OK;
+  });
+}
+
+}  // namespace pavex::automation

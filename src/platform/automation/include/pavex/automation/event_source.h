@@ -1,0 +1,72 @@
+// ConnectionPoint: the event source of one outgoing dispatch interface, a
+// part of the object that raises the events.
+//
+// The point lives inside its owner (a member) and has no count of its own:
+// AddRef and Release go to the owner, so that a client holding the point
+// keeps the owner alive. The owner's FindConnectionPoint hands it out.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "pavex/automation/apartment.h"
+#include "pavex/automation/com_ptr.h"
+#include "pavex/automation/connection_point.h"
+#include "pavex/automation/dispatch.h"
+#include "pavex/automation/export.h"
+#include "pavex/automation/variant.h"
+
+namespace pavex::automation {
+
+class PAVEX_AUTOMATION_API ConnectionPoint final : public IConnectionPoint {
+ public:
+  // `owner` is the owning object's IUnknown; the point holds no reference to
+  // it (it is a part of it). `eventIid` is the outgoing interface.
+  ConnectionPoint(IUnknown& owner, const IID& eventIid);
+  // Drops the references to every sink still advised.
+  ~ConnectionPoint();
+  ConnectionPoint(const ConnectionPoint&) = delete;
+  ConnectionPoint& operator=(const ConnectionPoint&) = delete;
+
+  // IUnknown: answers IUnknown and IConnectionPoint; counts go to the owner.
+  HRESULT QueryInterface(const IID& iid, void** object) override;
+  std::uint32_t AddRef() override;
+  std::uint32_t Release() override;
+
+  // IConnectionPoint (RPC_E_WRONG_THREAD off the creating thread). Cookies
+  // count from 1 and are never reused; CONNECT_E_ADVISELIMIT once they run out.
+  HRESULT GetConnectionInterface(IID* iid) override;
+  HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override;
+  HRESULT Advise(IUnknown* sink, std::uint32_t* cookie) override;
+  HRESULT Unadvise(std::uint32_t cookie) override;
+  HRESULT EnumConnections(IUnknown** enumerator) override;  // E_NOTIMPL
+
+  // Raises event `event` to every sink, synchronously and in the order they
+  // were advised, through IDispatch::Invoke with DISPATCH_METHOD and `args`
+  // (given in declared order) in rgvarg with the last declared first. What
+  // the sinks return is not looked at. During the call a sink may advise
+  // and unadvise sinks (a sink unadvised before its turn gets nothing; one
+  // advised meanwhile gets the next event) and may release any reference,
+  // the owner's last included: the point keeps every sink it calls and its
+  // owner referenced until the call returns. S_OK, or RPC_E_WRONG_THREAD.
+  // REQUIRES: not called from the owner's destructor.
+  HRESULT fire(DISPID event, std::vector<Variant> args);
+
+  const IID& eventIid() const { return eventIid_; }
+  std::size_t sinkCount() const { return connections_.size(); }
+
+ private:
+  struct Connection {
+    std::uint32_t cookie;
+    ComPtr<IDispatch> sink;
+  };
+  bool isAdvised(std::uint32_t cookie) const;
+
+  IUnknown& owner_;
+  const IID eventIid_;
+  ApartmentCheck apartment_;
+  std::vector<Connection> connections_;  // in advise order
+  std::uint32_t nextCookie_ = 1;
+};
+
+}  // namespace pavex::automation
