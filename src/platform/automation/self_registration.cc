@@ -1,0 +1,74 @@
+#include "pavex/automation/self_registration.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "guard.h"
+#include "pavex/automation/registration_store.h"
+
+namespace pavex::automation {
+
+namespace {
+
+// "<library>.<class>", and with ".<major version>" after it.
+std::u16string progIdOf(const TypeLibraryDescription& library, const ClassDescription& coclass) {
+  std::u16string progId(library.name);
+  progId += u'.';
+  progId += coclass.name;
+  return progId;
+}
+
+std::u16string versionedProgIdOf(const TypeLibraryDescription& library,
+                                 const ClassDescription& coclass) {
+  const std::string major = std::to_string(library.version.major);
+  return progIdOf(library, coclass) + u'.' + std::u16string(major.begin(), major.end());
+}
+
+}  // namespace
+
+HRESULT libraryPathOf(const void* address, std::filesystem::path* path) {
+  if (!path) return E_POINTER;
+  return guarded([&] {
+    Dl_info info{};
+    if (::dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname) return E_FAIL;
+    // The name the library was loaded by may be relative to the directory
+    // the process was in; the file itself is what the store must name.
+    std::unique_ptr<char, decltype(&::free)> resolved(::realpath(info.dli_fname, nullptr), ::free);
+    if (!resolved) return E_FAIL;
+    *path = resolved.get();
+    return S_OK;
+  });
+}
+
+HRESULT registerTypeLibrary(const TypeLibraryDescription& library, const void* addressInLibrary) {
+  std::filesystem::path path;
+  if (HRESULT hr = libraryPathOf(addressInLibrary, &path); FAILED(hr)) return hr;
+  return guarded([&] {
+    for (const ClassDescription& coclass : library.classes) {
+      if (coclass.creation != ClassCreation::kCreatable) continue;
+      ServerEntry entry;
+      entry.clsid = coclass.clsid;
+      entry.name = coclass.name;
+      entry.libraryPath = path;
+      entry.threadingModel = ThreadingModel::kApartment;
+      entry.progId = versionedProgIdOf(library, coclass);
+      entry.versionIndependentProgId = progIdOf(library, coclass);
+      entry.typeLibrary = library.id;
+      entry.typeLibraryVersion = library.version;
+      if (HRESULT hr = registerServer(entry); FAILED(hr)) return hr;
+    }
+    return S_OK;
+  });
+}
+
+HRESULT unregisterTypeLibrary(const TypeLibraryDescription& library) {
+  for (const ClassDescription& coclass : library.classes) {
+    if (HRESULT hr = unregisterServer(coclass.clsid); FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+}  // namespace pavex::automation
