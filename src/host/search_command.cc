@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <ostream>
@@ -94,6 +95,12 @@ int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream
       break;
   }
 
+  // A search never creates a database, as opening a folder would.
+  if (!options.directory.empty() &&
+      !std::filesystem::exists(std::filesystem::path(options.directory) / "TESK_SYS.db")) {
+    return Fail(err, "no database in " + options.directory +
+                         " (pavex init-db DIR creates one, --demo with sample data)");
+  }
   const std::unique_ptr<DbConnection> db = DbConnection::open(options.target, &error);
   if (!db) return Fail(err, "cannot open " + options.target + ": " + error);
   std::vector<SystemChoice> systems = options.systems;
@@ -141,10 +148,13 @@ int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream
   if (!search.ok) return Fail(err, "SearchSystem failed: " + search.error);
   if (end == SearchEnd::kCancelled) return 130;
   if (printer.totals().systems < registered) {
-    return Fail(err, "the search ended at " + printer.lastSystem() + " and did not reach the " +
-                         std::to_string(registered - printer.totals().systems) +
-                         " systems after it (the component ends a search at a system that has no "
-                         "searchable field chosen)");
+    const int missed = registered - printer.totals().systems;
+    return Fail(err, "the search ended at " + printer.lastSystem() +
+                         " (the component ends a search at a system with no searchable field "
+                         "chosen), so " +
+                         std::to_string(missed) +
+                         (missed == 1 ? " later system was" : " later systems were") +
+                         " not searched");
   }
   return 0;
 }

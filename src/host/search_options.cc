@@ -37,7 +37,7 @@ bool ParseProgress(const std::string& word, ProgressMode* mode, std::string* err
 SearchRequest ParseSearchOptions(std::span<const std::string> args, SearchOptions* options,
                                  std::string* error) {
   *options = SearchOptions();
-  std::string directory;
+  std::string& directory = options->directory;
   std::string value;
   std::vector<std::string> words;
   bool operandsOnly = false;

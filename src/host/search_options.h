@@ -22,6 +22,7 @@ inline constexpr char kSearchUsage[] =
 
 struct SearchOptions {
   std::string target;
+  std::string directory;  // the folder of --db; empty with --target
   // The systems named with --system, in order; empty: those of the catalog.
   std::vector<SystemChoice> systems;
   std::string phrase;

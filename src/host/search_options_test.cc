@@ -179,6 +179,18 @@ TEST_P(ParseSearchOptionsTest, ReadsTheCommandLine) {
   }
 }
 
+TEST(SearchFolderTest, KeepsTheFolderOfDbOnly) {
+  SearchOptions options;
+  std::string error;
+  ASSERT_EQ(ParseSearchOptions(std::vector<std::string>{"--db", "demo", "p"}, &options, &error),
+            SearchRequest::kSearch);
+  EXPECT_EQ(options.directory, "demo");
+  ASSERT_EQ(ParseSearchOptions(std::vector<std::string>{"--target", "sqlite:demo", "p"}, &options,
+                               &error),
+            SearchRequest::kSearch);
+  EXPECT_EQ(options.directory, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(CommandLines, ParseSearchOptionsTest, ::testing::ValuesIn(kParseCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
