@@ -4,6 +4,7 @@
 
 #include "host/host_command.h"
 #include "host/init_db.h"
+#include "host/register_command.h"
 #include "host/search_command.h"
 
 namespace {
@@ -22,6 +23,10 @@ constexpr Subcommand kSubcommands[] = {
      "init-db [--demo] (DIR | --target TARGET)   create the tables (and the demo data)"},
     {"search", pavex::host::RunSearchCommand,
      "search (--db DIR | --target TARGET) [--system TABLE=DESCRIPTION]... PHRASE   search"},
+    {"register", pavex::host::RunRegisterCommand,
+     "register [--library PATH]   record the component in the registration store"},
+    {"unregister", pavex::host::RunUnregisterCommand,
+     "unregister [--library PATH]   remove the component from the registration store"},
 };
 
 constexpr int kBadUsage = 2;
