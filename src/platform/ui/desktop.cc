@@ -42,7 +42,7 @@ bool Desktop::dispatchOne() {
   const InputMessage message = std::move(queue_.front());
   queue_.pop_front();
   ++taken_;
-  (void)deliver(message);
+  platform_->takeInput(message);
   return true;
 }
 

@@ -231,6 +231,95 @@ TEST_F(DesktopTest, ModalFormBlocksInputForOthers) {
   EXPECT_EQ(scope.platform.idleCount, 0);
 }
 
+TEST_F(DesktopTest, AWindowHandleAddressesOneWindowOfTheName) {
+  std::vector<std::string> older, newer;
+  Dialog first(u"frmSet", older);
+  Dialog second(u"frmSet", newer);
+  ASSERT_TRUE(first.form->show(ShowMode::kModeless).isOk());
+  ASSERT_TRUE(second.form->show(ShowMode::kModeless).isOk());
+  InputMessage toFirst = message(InputAction::kClick, u"cmdSave");
+  toFirst.hwnd = first.form->hwnd();
+  (void)take(toFirst);
+  EXPECT_EQ(older.size(), 1u);
+  EXPECT_TRUE(newer.empty());
+
+  InputMessage wrongName = toFirst;
+  wrongName.form = u"frmState";
+  InputMessage hidden = toFirst;
+  first.form->hide();
+  (void)take(wrongName);
+  (void)take(hidden);
+  EXPECT_EQ(older.size(), 1u);
+  EXPECT_EQ(scope.platform.droppedIds, (std::vector<std::uint64_t>{wrongName.id, hidden.id}));
+}
+
+TEST_F(DesktopTest, InputTargetNamesWhatWouldTakeTheMessage) {
+  Dialog dialog(u"frmSet", log);
+  ASSERT_TRUE(dialog.form->show(ShowMode::kModeless).isOk());
+  using A = InputAction;
+  struct Row {
+    const char* name;
+    InputMessage in;
+    bool form;
+    Control* control;
+  } rows[] = {
+      {"button", message(A::kClick, u"cmdSave"), true, &dialog.save},
+      {"shown element of an array", message(A::kItemClick, u"lstCanChoose", 9), true,
+       dialog.lists(2)},
+      {"close box: the form alone", message(A::kClose, u""), true, nullptr},
+      {"hidden element", message(A::kClick, u"cmdMoveItem", 0, 3), true, nullptr},
+      {"no such window",
+       [&] {
+         InputMessage m = message(A::kClick, u"cmdSave");
+         m.form = u"frmOther";
+         return m;
+       }(),
+       false, nullptr},
+      {"wait", message(A::kWait, u""), false, nullptr},
+  };
+  for (const auto& row : rows) {
+    const Desktop::InputTarget target = desktop.inputTarget(row.in);
+    EXPECT_EQ(target.form, row.form ? dialog.form.get() : nullptr) << row.name;
+    EXPECT_EQ(target.control.get(), row.control) << row.name;
+  }
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(scope.platform.droppedIds.empty());
+}
+
+TEST_F(DesktopTest, ThePlatformTakesEveryQueuedMessage) {
+  Dialog dialog(u"frmSet", log);
+  ASSERT_TRUE(dialog.form->show(ShowMode::kModeless).isOk());
+  // A backend that performs the click as a real one: it delivers a message
+  // of its own in its place, at once.
+  scope.platform.onTakeInput = [&](const InputMessage& m) {
+    InputMessage real = m;
+    real.control = u"cmdMoveItem";
+    real.controlIndex = 1;
+    real.source = InputSource::kWindowSystem;
+    EXPECT_TRUE(desktop.deliver(real));
+  };
+  const InputMessage posted = message(InputAction::kClick, u"cmdSave");
+  EXPECT_EQ(take(posted), std::vector<std::string>{"frmSet:move 1"});
+  EXPECT_EQ(scope.platform.takenIds, std::vector<std::uint64_t>{posted.id});
+
+  scope.platform.onTakeInput = nullptr;  // the default: delivered as it is
+  EXPECT_EQ(take(posted), std::vector<std::string>{"frmSet:save"});
+  EXPECT_FALSE(desktop.deliver(message(InputAction::kClick, u"cmdNone")));
+  EXPECT_EQ(scope.platform.droppedIds.size(), 1u);
+}
+
+TEST_F(DesktopTest, ShownOrderFollowsEveryShow) {
+  std::vector<std::string> other;
+  Dialog first(u"frmSet", log);
+  Dialog second(u"frmState", other);
+  EXPECT_EQ(first.form->shownOrder(), 0u);
+  ASSERT_TRUE(first.form->show(ShowMode::kModeless).isOk());
+  ASSERT_TRUE(second.form->show(ShowMode::kModeless).isOk());
+  EXPECT_GT(second.form->shownOrder(), first.form->shownOrder());
+  ASSERT_TRUE(first.form->show(ShowMode::kModeless).isOk());  // already shown: to the front
+  EXPECT_GT(first.form->shownOrder(), second.form->shownOrder());
+}
+
 TEST_F(DesktopTest, ProcessingTakesOnlyWhatWasQueuedAtItsStart) {
   Dialog dialog(u"frmSet", log);
   ASSERT_TRUE(dialog.form->show(ShowMode::kModeless).isOk());

@@ -64,15 +64,28 @@ bool perform(Control& c, const InputMessage& m) {
 
 }  // namespace
 
-Form* Desktop::inputForm(std::u16string_view name) const {
+Form* Desktop::inputForm(const InputMessage& message) const {
+  const auto addressed = [&message](const Form& f) {
+    return f.name() == message.form && (message.hwnd == 0 || f.hwnd() == message.hwnd);
+  };
   // A modal dialog disables the thread's other windows.
-  if (Form* modal = modalForm()) return modal->name() == name ? modal : nullptr;
+  if (Form* modal = modalForm()) return addressed(*modal) ? modal : nullptr;
   Form* front = nullptr;
   for (const auto& f : forms_) {
-    if (f->name() != name || !f->loaded() || !f->visible()) continue;
+    if (!addressed(*f) || !f->loaded() || !f->visible()) continue;
     if (front == nullptr || f->shownAt_ > front->shownAt_) front = f.get();
   }
   return front;
+}
+
+Desktop::InputTarget Desktop::inputTarget(const InputMessage& message) const {
+  InputTarget target;
+  if (message.action == InputAction::kWait) return target;
+  target.form = inputForm(message);
+  if (target.form != nullptr && message.action != InputAction::kClose) {
+    target.control = inputControl(*target.form, message);
+  }
+  return target;
 }
 
 bool Desktop::deliver(const InputMessage& message) {
@@ -81,14 +94,15 @@ bool Desktop::deliver(const InputMessage& message) {
     return true;
   }
   bool taken = false;
-  if (Form* form = inputForm(message.form)) {
+  const InputTarget target = inputTarget(message);
+  if (target.form != nullptr) {
     // Handlers may unload and release the form and the control.
-    const std::shared_ptr<Form> keepForm = form->shared_from_this();
+    const std::shared_ptr<Form> keepForm = target.form->shared_from_this();
     if (message.action == InputAction::kClose) {
-      (void)form->requestClose();
+      (void)target.form->requestClose();
       taken = true;
-    } else if (const std::shared_ptr<Control> control = inputControl(*form, message)) {
-      taken = perform(*control, message);
+    } else if (target.control) {
+      taken = perform(*target.control, message);
     }
   }
   if (!taken) platform_->dropped(message);

@@ -31,6 +31,14 @@ class RecordingPlatform : public PlatformWrapper {
     ++nativeEventRounds;
     if (onNativeEvents) onNativeEvents();
   }
+  void takeInput(const InputMessage& message) override {
+    takenIds.push_back(message.id);
+    if (onTakeInput) {
+      onTakeInput(message);
+    } else {
+      PlatformWrapper::takeInput(message);
+    }
+  }
   void formChanged(Form& form) override { changedForms.push_back(&form); }
   void controlChanged(Control& control) override { changedControls.push_back(&control); }
 
@@ -39,10 +47,13 @@ class RecordingPlatform : public PlatformWrapper {
   // Replaces the headless idle (which presses the form's close box).
   std::function<void(Form&)> onIdle;
   std::function<void()> onNativeEvents;
+  // Replaces the default taking of a queued message (which delivers it).
+  std::function<void(const InputMessage&)> onTakeInput;
 
   int idleCount = 0;
   int nativeEventRounds = 0;
   std::vector<std::uint64_t> droppedIds;
+  std::vector<std::uint64_t> takenIds;
   std::vector<const Form*> changedForms;
   std::vector<const Control*> changedControls;
 

@@ -32,13 +32,19 @@ class PAVEX_UI_API Desktop {
   // platform deliver its native events); messages posted meanwhile wait for
   // the next call. Safe to call from inside a handler.
   void processPendingMessages();
-  // Takes and dispatches one message; false when the queue is empty.
+  // Takes one message and hands it to the platform (Platform::takeInput,
+  // which delivers it); false when the queue is empty.
   bool dispatchOne();
+
+  // Delivers a message at once, without queueing it, as described below.
+  // Returns whether a window took it; when none did, Platform::dropped ran.
+  bool deliver(const InputMessage& message);
   //
-  // A message is taken thus. kWait: the platform waits (Platform::wait).
+  // A message is delivered thus. kWait: the platform waits (Platform::wait).
   // Otherwise the target is the loaded, visible form of the message's name
-  // that was shown last; while a modal loop runs only the innermost modal
-  // form takes input (a modal dialog disables the thread's other windows).
+  // that was shown last (or the one of its hwnd, when set); while a modal
+  // loop runs only the innermost modal form takes input (a modal dialog
+  // disables the thread's other windows).
   // kClose presses its close box (Form::requestClose). Else the control:
   // by name and index, or for a control array and index -1 the element
   // shown on the form (the lowest index if several); it must be shown on the
@@ -49,6 +55,17 @@ class PAVEX_UI_API Desktop {
   // nothing can take (no such window or control, hidden, disabled, no such
   // position, a control of another kind) goes to Platform::dropped and has
   // no other effect.
+
+  // The form and control that would take `message` now by the rules above:
+  // no form when no window would, no control for kClose or when no control
+  // would (kWait has neither). The control is shared, so it stays a valid
+  // object while a caller acts on it. Whether the control can perform the
+  // action (a tab or item at `position`, say) is not checked here.
+  struct InputTarget {
+    Form* form = nullptr;
+    std::shared_ptr<Control> control;
+  };
+  InputTarget inputTarget(const InputMessage& message) const;
 
   // The system timer: seconds since midnight.
   float timer() { return platform_->timeOfDay(); }
@@ -72,9 +89,8 @@ class PAVEX_UI_API Desktop {
   void formShown(Form& form);
   void pushModal(Form& form);
   void popModal(Form& form);
-  bool deliver(const InputMessage& message);
-  // The form that takes input addressed to `name`, or nullptr.
-  Form* inputForm(std::u16string_view name) const;
+  // The form that takes input addressed to the message's window, or nullptr.
+  Form* inputForm(const InputMessage& message) const;
 
   Platform* platform_;
   std::deque<InputMessage> queue_;

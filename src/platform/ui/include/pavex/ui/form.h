@@ -38,6 +38,10 @@ class PAVEX_UI_API Form : public std::enable_shared_from_this<Form> {
   bool unloaded() const { return state_ == State::kUnloaded; }
   bool visible() const { return visible_; }
   bool isModal() const { return modalDepth_ > 0; }
+  // Grows with every show of any form of the thread: of two forms, the one
+  // shown last has the higher number (0: never shown). A renderer stacks
+  // windows by it.
+  std::uint64_t shownOrder() const { return shownAt_; }
   bool topmost() const { return topmost_; }
   void setTopmost(bool v);
 

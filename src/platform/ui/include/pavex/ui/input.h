@@ -17,6 +17,10 @@ enum class InputAction {
 
 enum class KeyModifier { kNone, kControl };
 
+// Who queued a message: a program on a person's behalf (a script, a test),
+// or a window backend that turned the window system's own input into it.
+enum class InputSource { kPosted, kWindowSystem };
+
 struct InputMessage {
   InputAction action = InputAction::kClick;
   // The form by name ("frmSet"); the most recently shown visible one of
@@ -32,6 +36,11 @@ struct InputMessage {
   double seconds = 0;
   // The poster's own number for the message (it comes back when dropped).
   std::uint64_t id = 0;
+  // The window by its handle (Form::hwnd), for a backend whose person
+  // clicked one window of several of the same name; 0: by name as above.
+  // When set, the form must also bear `form`'s name.
+  std::int32_t hwnd = 0;
+  InputSource source = InputSource::kPosted;
 
   friend bool operator==(const InputMessage&, const InputMessage&) = default;
 };

@@ -45,6 +45,13 @@ class PAVEX_UI_API Platform {
   // Rendering: something a person can see changed.
   virtual void formChanged(Form& form) = 0;
   virtual void controlChanged(Control& control) = 0;
+  // A queued input message is taken from the queue (Desktop::dispatchOne).
+  // The default delivers it at once (Desktop::deliver). A window backend may
+  // instead perform it as a person's input on its real windows (mouse and
+  // key events), which its windows turn back into input delivered at once;
+  // either way the message is delivered or dropped exactly once, before
+  // this returns.
+  virtual void takeInput(const InputMessage& message);
 };
 
 // Forwards every call to another platform.
@@ -67,6 +74,7 @@ class PAVEX_UI_API PlatformWrapper : public Platform {
   void processNativeEvents() override { target_->processNativeEvents(); }
   void formChanged(Form& form) override { target_->formChanged(form); }
   void controlChanged(Control& control) override { target_->controlChanged(control); }
+  void takeInput(const InputMessage& message) override { target_->takeInput(message); }
 
  private:
   Platform* target_;
