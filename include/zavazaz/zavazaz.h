@@ -22,7 +22,8 @@
  *  - Handles, column numbers and results are 32-bit signed integers. A
  *    connection or statement handle above 0 is valid; 0 means failure.
  *    Connection handles count up from 1 in the order of zvz_Connect,
- *    statement handles likewise; an open handle is never given twice.
+ *    statement handles likewise (those of zvz_ConnectSide count down apart
+ *    from them); an open handle is never given twice.
  *  - Text is NUL-terminated narrow text: UTF-8, or the process's locale
  *    codeset where that is another one than UTF-8 or plain ASCII.
  *  - No call crashes on a bad handle, a NULL pointer or a failing database:
@@ -118,6 +119,15 @@ ZAVAZAZ_API int32_t odbc_RollbackTrans(int32_t hdbc);
  * reason is then in zvz_LastError(0)). */
 ZAVAZAZ_API int32_t zvz_Connect(const char* target);
 
+/* Opens a connection to TARGET as zvz_Connect does, for the host's own use
+ * beside the connections it hands to components: its handle, and the
+ * handles of the statements opened on it, are taken from ranges of their own
+ * (counted down from INT32_MAX), so that the handles of zvz_Connect and of
+ * the components' statements still count 1, 2, ... in a process. Returns 0
+ * on failure, the reason in zvz_LastError(0). Its calls are traced like any
+ * other. */
+ZAVAZAZ_API int32_t zvz_ConnectSide(const char* target);
+
 /* Closes a connection and every statement still open on it. Closing an
  * unknown handle does nothing. An open transaction is rolled back. */
 ZAVAZAZ_API void zvz_Disconnect(int32_t hdbc);
@@ -134,6 +144,19 @@ ZAVAZAZ_API const char* zvz_LastError(int32_t hdbc);
 /* The number of statements open on HDBC (0 for an unknown handle), or on
  * every connection together when HDBC is 0. */
 ZAVAZAZ_API int32_t zvz_OpenStatementCount(int32_t hdbc);
+
+/* The number of columns of statement HSTMT, 0 for an unknown handle. */
+ZAVAZAZ_API int32_t zvz_ColumnCount(int32_t hstmt);
+
+/* How the value of column COLUMN (1-based) of the current row is stored.
+ * ZVZ_COLUMN_NULL also when no row is current, or the column or the handle
+ * is bad. A backend that cannot tell numbers from texts reports
+ * ZVZ_COLUMN_TEXT for every value that is not NULL. */
+#define ZVZ_COLUMN_NULL 0
+#define ZVZ_COLUMN_INTEGER 1
+#define ZVZ_COLUMN_REAL 2
+#define ZVZ_COLUMN_TEXT 3 /* and every other kind, read as text */
+ZAVAZAZ_API int32_t zvz_ColumnType(int32_t hstmt, int32_t column);
 
 /* One argument of a traced call: text (TEXT not NULL) or a number. A NULL
  * text argument of the call is traced as "". */

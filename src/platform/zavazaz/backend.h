@@ -29,6 +29,10 @@ enum class Row { kCurrent, kNone };
 // Whether a value read from the current row was NULL (given as "").
 enum class Value { kText, kNull };
 
+// How a value of the current row is stored. kText stands for every kind that
+// is neither NULL nor a number (a blob, say); it is read as text.
+enum class ValueKind { kNull, kInteger, kReal, kText };
+
 // The rows of one query, fetched one at a time. A statement never outlives
 // the connection that opened it.
 class Statement {
@@ -50,6 +54,14 @@ class Statement {
   // REQUIRES: hasRow(), 1 <= column <= columnCount().
   // Stores the column's value, as text, in *text ("" for NULL).
   virtual Value text(int32_t column, std::string* text) = 0;
+
+  // REQUIRES: as for text().
+  // How the column's value is stored. This one can tell only NULL from the
+  // rest, which it calls text; a backend that knows numbers says so.
+  virtual ValueKind kind(int32_t column) {
+    std::string ignored;
+    return text(column, &ignored) == Value::kNull ? ValueKind::kNull : ValueKind::kText;
+  }
 };
 
 // One connection to the databases of a target, each with a name. One

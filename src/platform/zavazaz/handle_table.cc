@@ -7,28 +7,39 @@
 namespace zavazaz {
 namespace {
 
-// The next handle from *NEXT that USED does not hold; after the greatest
-// 32-bit number the count starts again at 1.
+constexpr int32_t kLastHandle = std::numeric_limits<int32_t>::max();
+
+// The next handle of RANGE from COUNTER that USED does not hold.
 template <typename Map>
-int32_t freshHandle(int32_t* next, const Map& used) {
+int32_t freshHandle(HandleCounter* counter, HandleRange range, const Map& used) {
   int32_t handle;
   do {
-    handle = *next;
-    *next = handle == std::numeric_limits<int32_t>::max() ? 1 : handle + 1;
+    handle = counter->take(range);
   } while (used.contains(handle));
   return handle;
 }
 
 }  // namespace
 
+int32_t HandleCounter::take(HandleRange range) {
+  if (range == HandleRange::kComponent) {
+    const int32_t handle = component_;
+    component_ = handle == kLastHandle ? 1 : handle + 1;
+    return handle;
+  }
+  const int32_t handle = side_;
+  side_ = handle == 1 ? kLastHandle : handle - 1;
+  return handle;
+}
+
 HandleTable::~HandleTable() {
   statements_.clear();
   connections_.clear();
 }
 
-int32_t HandleTable::addConnection(std::unique_ptr<Connection> backend) {
-  const int32_t hdbc = freshHandle(&nextConnection_, connections_);
-  connections_.emplace(hdbc, ConnectionEntry{std::move(backend), std::string()});
+int32_t HandleTable::addConnection(std::unique_ptr<Connection> backend, HandleRange range) {
+  const int32_t hdbc = freshHandle(&connectionCounter_, range, connections_);
+  connections_.emplace(hdbc, ConnectionEntry{std::move(backend), range, std::string()});
   return hdbc;
 }
 
@@ -45,8 +56,9 @@ void HandleTable::removeConnection(int32_t hdbc) {
 }
 
 int32_t HandleTable::addStatement(int32_t hdbc, std::unique_ptr<Statement> backend) {
-  assert(connections_.contains(hdbc));
-  const int32_t hstmt = freshHandle(&nextStatement_, statements_);
+  const auto connection = connections_.find(hdbc);
+  assert(connection != connections_.end());
+  const int32_t hstmt = freshHandle(&statementCounter_, connection->second.range, statements_);
   statements_.emplace(hstmt, StatementEntry{hdbc, std::move(backend)});
   return hstmt;
 }

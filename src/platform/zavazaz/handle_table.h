@@ -2,10 +2,13 @@
 //
 // Handles are 32-bit, above 0, and counted up separately for connections and
 // statements (so the first connection of a process is 1); a handle is not
-// given again while it is open.
+// given again while it is open. Side connections, the host's own, and their
+// statements take their handles from two more counts, down from INT32_MAX,
+// so that they leave the numbering of the others as it is.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,8 +17,25 @@
 
 namespace zavazaz {
 
+// Where the handles of a connection and of its statements come from.
+enum class HandleRange { kComponent, kSide };
+
+// The handles of one kind (connections or statements) to try next: counted
+// up from 1 in kComponent, down from INT32_MAX in kSide, each starting over
+// at its other end.
+class HandleCounter {
+ public:
+  // The next handle of RANGE to try.
+  [[nodiscard]] int32_t take(HandleRange range);
+
+ private:
+  int32_t component_ = 1;
+  int32_t side_ = std::numeric_limits<int32_t>::max();
+};
+
 struct ConnectionEntry {
   std::unique_ptr<Connection> backend;
+  HandleRange range;
   std::string lastError;  // narrow text; "" after a call that succeeded
 };
 
@@ -32,13 +52,13 @@ class HandleTable {
   // Statements go before the connections they belong to.
   ~HandleTable();
 
-  [[nodiscard]] int32_t addConnection(std::unique_ptr<Connection> backend);
+  [[nodiscard]] int32_t addConnection(std::unique_ptr<Connection> backend, HandleRange range);
   // nullptr for an unknown handle. Valid until the connection is removed.
   ConnectionEntry* connection(int32_t hdbc);
   // Closes the connection and its statements first. Unknown handles are ignored.
   void removeConnection(int32_t hdbc);
 
-  // REQUIRES: HDBC is open.
+  // REQUIRES: HDBC is open. The handle comes from the range of HDBC.
   [[nodiscard]] int32_t addStatement(int32_t hdbc, std::unique_ptr<Statement> backend);
   // nullptr for an unknown handle. Valid until the statement is removed.
   StatementEntry* statement(int32_t hstmt);
@@ -51,8 +71,8 @@ class HandleTable {
  private:
   std::unordered_map<int32_t, ConnectionEntry> connections_;
   std::unordered_map<int32_t, StatementEntry> statements_;
-  int32_t nextConnection_ = 1;
-  int32_t nextStatement_ = 1;
+  HandleCounter connectionCounter_;
+  HandleCounter statementCounter_;
 };
 
 }  // namespace zavazaz

@@ -8,9 +8,10 @@
 using zavazaz::globals;
 using zavazaz::guarded;
 
-extern "C" {
+namespace {
 
-int32_t zvz_Connect(const char* target) {
+// Opens a connection to TARGET whose handles come from RANGE.
+int32_t connectIn(zavazaz::HandleRange range, const char* target) {
   return guarded(0, [&]() -> int32_t {
     zavazaz::Globals& g = globals();
     if (!target) {
@@ -24,8 +25,34 @@ int32_t zvz_Connect(const char* target) {
       return 0;
     }
     g.connectError.clear();
-    return g.handles.addConnection(std::move(connection));
+    return g.handles.addConnection(std::move(connection), range);
   });
+}
+
+int32_t columnType(zavazaz::ValueKind kind) {
+  switch (kind) {
+    case zavazaz::ValueKind::kNull:
+      return ZVZ_COLUMN_NULL;
+    case zavazaz::ValueKind::kInteger:
+      return ZVZ_COLUMN_INTEGER;
+    case zavazaz::ValueKind::kReal:
+      return ZVZ_COLUMN_REAL;
+    case zavazaz::ValueKind::kText:
+      return ZVZ_COLUMN_TEXT;
+  }
+  return ZVZ_COLUMN_TEXT;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t zvz_Connect(const char* target) {
+  return connectIn(zavazaz::HandleRange::kComponent, target);
+}
+
+int32_t zvz_ConnectSide(const char* target) {
+  return connectIn(zavazaz::HandleRange::kSide, target);
 }
 
 void zvz_Disconnect(int32_t hdbc) {
@@ -42,6 +69,25 @@ const char* zvz_LastError(int32_t hdbc) {
 }
 
 int32_t zvz_OpenStatementCount(int32_t hdbc) { return globals().handles.statementCount(hdbc); }
+
+int32_t zvz_ColumnCount(int32_t hstmt) {
+  return guarded(0, [&]() -> int32_t {
+    const zavazaz::StatementEntry* entry = globals().handles.statement(hstmt);
+    return entry ? entry->backend->columnCount() : 0;
+  });
+}
+
+int32_t zvz_ColumnType(int32_t hstmt, int32_t column) {
+  return guarded(ZVZ_COLUMN_NULL, [&]() -> int32_t {
+    const zavazaz::StatementEntry* entry = globals().handles.statement(hstmt);
+    if (!entry) return ZVZ_COLUMN_NULL;
+    zavazaz::Statement& statement = *entry->backend;
+    if (!statement.hasRow() || column < 1 || column > statement.columnCount()) {
+      return ZVZ_COLUMN_NULL;
+    }
+    return columnType(statement.kind(column));
+  });
+}
 
 void zvz_SetTrace(zvz_TraceFn fn, void* context) { globals().tracer.set(fn, context); }
 

@@ -47,6 +47,19 @@ class SqliteStatement final : public Statement {
     return Value::kText;
   }
 
+  ValueKind kind(int32_t column) override {
+    switch (sqlite3_column_type(statement_.get(), column - 1)) {
+      case SQLITE_NULL:
+        return ValueKind::kNull;
+      case SQLITE_INTEGER:
+        return ValueKind::kInteger;
+      case SQLITE_FLOAT:
+        return ValueKind::kReal;
+      default:
+        return ValueKind::kText;  // text, and blobs read as text
+    }
+  }
+
  private:
   enum class Position { kBeforeFirst, kOnRow, kAfterLast };
 
