@@ -6,7 +6,7 @@
 
 #include "host/library_text.h"
 #include "host/sql_query.h"
-#include "host/zavazaz_additions.h"
+#include "zavazaz/zavazaz.h"
 
 namespace pavex::host {
 
@@ -72,9 +72,6 @@ Outcome DatabaseCommands::runSql(const std::string& database, const std::string&
   if (lastTarget_.empty()) return Outcome::failed("sql: no connection yet: connect first");
   auto own = own_.find(lastTarget_);
   if (own == own_.end()) {
-    if (zvz_ConnectSide == nullptr) {
-      return Outcome::failed("sql: the database-access library cannot open a side connection");
-    }
     const std::int32_t hdbc = zvz_ConnectSide(ToLibraryText(lastTarget_).c_str());
     if (hdbc <= 0) return Outcome::failed("sql: " + FromLibraryText(zvz_LastError(0)));
     own = own_.emplace(lastTarget_, hdbc).first;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/library_text.h"
-#include "host/zavazaz_additions.h"
+#include "zavazaz/zavazaz.h"
 
 namespace pavex::host {
 namespace {
@@ -84,9 +84,6 @@ bool IsQuery(std::string_view statement) {
 }
 
 Outcome RunSql(std::int32_t hdbc, std::string_view database, std::string_view statement) {
-  if (zvz_ColumnCount == nullptr || zvz_ColumnType == nullptr) {
-    return Outcome::failed("sql: the database-access library cannot tell the types of values");
-  }
   if (sysUseDataBase(hdbc, ToLibraryText(database).c_str()) == 0) {
     return Outcome::failed("sql: " + LibraryError(hdbc));
   }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/zavazaz_additions.h"
+#include "zavazaz/zavazaz.h"
 
 namespace pavex::host {
 namespace {
@@ -28,9 +28,6 @@ TEST(IsQuery, ByTheFirstWord) {
 class RunSqlTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (zvz_ColumnType == nullptr || zvz_ColumnCount == nullptr) {
-      GTEST_SKIP() << "the database-access library has no zvz_ColumnType yet";
-    }
     folder_ = std::filesystem::path(testing::TempDir()) /
               ("sql_query_test_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::remove_all(folder_);
