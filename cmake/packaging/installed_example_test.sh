@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and builds the example host
+# from there with find_package(Pavex 1.1 CONFIG), as a host project would;
+# runs it and the installed `pavex` command against a demo database.
+source "$(dirname "$0")/common.sh"
+work="$(fresh_work installed-example)"
+prefix="$work/prefix"
+install_prefix "$prefix"
+export PAVEX_REGISTRY="$work/registry"
+
+# Exactly the public headers, nothing internal.
+headers="$(cd "$prefix/include" && find . -type f | sort)"
+grep -qx './pavex/automation/dispatch.h' <<<"$headers" || fail "no automation headers"
+others="$(grep -v '^./pavex/automation/[a-z_]*\.h$' <<<"$headers")"
+[ "$others" = $'./pavex/pavex.h\n./zavazaz/zavazaz.h' ] || fail "installed headers: $others"
+
+# Shared libraries with their sonames.
+for lib in libpavex libpavex-automation libzavazaz libpavex-ui; do
+  [ -f "$prefix/$LIBDIR/$lib.so.1.1.0" ] && [ -L "$prefix/$LIBDIR/$lib.so.1" ] || fail "$lib.so.1"
+  soname="$(objdump -p "$prefix/$LIBDIR/$lib.so.1.1.0" | awk '$1 == "SONAME" { print $2 }')"
+  [ "$soname" = "$lib.so.1" ] || fail "$lib has soname '$soname'"
+done
+
+# The package's version rule: 1.x from 1.0 to 1.1, never 1.2 or another major.
+for row in 1.0:TRUE 1.1:TRUE 1.1.0:TRUE 1.2:FALSE 2.0:FALSE 0.9:FALSE; do
+  wanted="${row%%:*}" expected="${row##*:}"
+  got="$("$CMAKE" -DPACKAGE_FIND_VERSION="$wanted" -DPACKAGE_FIND_VERSION_MAJOR="${wanted%%.*}" \
+    -DFILE="$prefix/$LIBDIR/cmake/Pavex/PavexConfigVersion.cmake" \
+    -P "$(dirname "$0")/version_check.cmake" 2>&1)"
+  [ "$got" = "$expected" ] || fail "Pavex $wanted compatible: '$got', expected $expected"
+done
+
+# The installed command runs from the prefix alone, and registers the
+# installed component library.
+make_demo "$prefix/bin/pavex" "$work/db"
+registered="$("$prefix/bin/pavex" register)" || fail "pavex register"
+grep -q "served by $prefix/$LIBDIR/libpavex.so" <<<"$registered" || fail "registered: $registered"
+grep -q "in $PAVEX_REGISTRY" <<<"$registered" || fail "store not named: $registered"
+
+# The example, as installed with the documentation, built against the prefix.
+build_example_cmake "$prefix/$DOCDIR/examples/host" "$work/example" "$prefix"
+run_example "$work/example/pavex-example-host" "$work/db"
+echo "installed example host ran from $prefix"
