@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "pavex/ui/desktop.h"
 #include "search/search_test_fixture.h"
@@ -228,6 +229,13 @@ TEST_F(SearchRunTest, SystemWithoutChosenFieldsIsSkipped) {
                     {"UnloadWindow"}}));
   EXPECT_EQ(searchStatements(calls("ExecSQL")), (Lines{kContractSql, kDocSql}));
   expectCleanEnd();
+}
+
+TEST(StopFlagTest, SetOnEveryThreadBeforeItsFirstRun) {
+  // No progress window is open on a thread that never searched.
+  bool initial = false;
+  std::thread([&] { initial = gblnSearchStopped(); }).join();
+  EXPECT_TRUE(initial);
 }
 
 TEST_F(SearchRunTest, NoSystemRegistered) {
