@@ -279,6 +279,28 @@ TEST_P(ServerTest, NullReadsAsEmptyText) {
   odbc_FreeStmtHandle(hstmt);
 }
 
+TEST_P(ServerTest, ValuesTellHowTheyAreStored) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t +
+                        " (I Int, B BigInt, R Double Precision, W Numeric(10, 0), F Numeric(10, 2),"
+                        " S Varchar(10), N Varchar(10))");
+  exec(nullptr, "Insert Into " + t + " Values (-7, 9000000000, 2.5, 42, 2.5, '42', Null)");
+  const int32_t hstmt = ExecSQL(hdbc_, ("Select I, B, R, W, F, S, N From " + t).c_str());
+  ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc_);
+  EXPECT_EQ(zvz_ColumnCount(hstmt), 7);
+  EXPECT_EQ(zvz_ColumnType(hstmt, 1), ZVZ_COLUMN_NULL);  // no row yet
+  ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1);
+  const int32_t kinds[] = {ZVZ_COLUMN_INTEGER, ZVZ_COLUMN_INTEGER, ZVZ_COLUMN_REAL,
+                           ZVZ_COLUMN_INTEGER, ZVZ_COLUMN_REAL,    ZVZ_COLUMN_TEXT,
+                           ZVZ_COLUMN_NULL};
+  const char* texts[] = {"-7", "9000000000", "2.5", "42", "2.50", "42", ""};
+  for (int32_t column = 1; column <= 7; ++column) {
+    EXPECT_EQ(zvz_ColumnType(hstmt, column), kinds[column - 1]) << column;
+    EXPECT_EQ(fetch(hstmt, column), texts[column - 1]) << column;
+  }
+  odbc_FreeStmtHandle(hstmt);
+}
+
 TEST_P(ServerTest, MovingFirstGoesBackToTheRowsOfTheQuery) {
   const std::string t = table("T");
   exec("TESK_DATA", "Create Table " + t + " (N Int)");

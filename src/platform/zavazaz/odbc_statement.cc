@@ -88,6 +88,11 @@ Status OdbcStatement::execute() {
     return status;
   }
   columns_ = columns;
+  types_.assign(static_cast<size_t>(columns), SQL_UNKNOWN_TYPE);
+  for (SQLSMALLINT column = 1; column <= columns; ++column) {
+    (void)SQLColAttributeW(statement_.get(), static_cast<SQLUSMALLINT>(column),
+                           SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &types_[column - 1]);
+  }
   SQLULEN cursor = SQL_CURSOR_FORWARD_ONLY;
   (void)SQLGetStmtAttrW(statement_.get(), SQL_ATTR_CURSOR_TYPE, &cursor, 0, nullptr);
   cursor_ = cursor == SQL_CURSOR_STATIC ? Cursor::kScrollable : Cursor::kForwardOnly;
@@ -183,6 +188,30 @@ Value OdbcStatement::text(int32_t column, std::string* text) {
   }
   *text = *value;
   return Value::kText;
+}
+
+ValueKind OdbcStatement::kind(int32_t column) {
+  assert(hasRow() && column >= 1 && column <= columns_);
+  const std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
+  if (!value) return ValueKind::kNull;
+  switch (types_[static_cast<size_t>(column - 1)]) {
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+      return ValueKind::kInteger;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+      return ValueKind::kReal;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+      return value->find_first_not_of("-0123456789") == std::string::npos ? ValueKind::kInteger
+                                                                          : ValueKind::kReal;
+    default:
+      return ValueKind::kText;
+  }
 }
 
 }  // namespace zavazaz

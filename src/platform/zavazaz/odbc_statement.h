@@ -41,6 +41,9 @@ class OdbcStatement final : public Statement {
   bool hasRow() const override { return position_ == Position::kOnRow; }
   int32_t columnCount() const override { return columns_; }
   Value text(int32_t column, std::string* text) override;
+  // By the column's SQL type; a NUMERIC or DECIMAL value is an integer when
+  // its text is a whole number.
+  ValueKind kind(int32_t column) override;
 
  private:
   enum class Position { kBeforeFirst, kOnRow, kAfterLast };
@@ -57,6 +60,7 @@ class OdbcStatement final : public Statement {
   WideText sql_;
   Damage* damage_;
   int32_t columns_ = 0;
+  std::vector<SQLLEN> types_;  // each column's SQL_DESC_CONCISE_TYPE
   Position position_ = Position::kBeforeFirst;
   Cursor cursor_ = Cursor::kForwardOnly;
   std::vector<std::optional<std::string>> row_;  // nullopt: NULL
