@@ -58,6 +58,10 @@ class PAVEX_UI_API Platform {
 class PAVEX_UI_API PlatformWrapper : public Platform {
  public:
   explicit PlatformWrapper(Platform& target) : target_(&target) {}
+  // Not copyable: a wrapper made from another wrapper would otherwise copy
+  // its target instead of wrapping it.
+  PlatformWrapper(const PlatformWrapper&) = delete;
+  PlatformWrapper& operator=(const PlatformWrapper&) = delete;
   Platform& target() const { return *target_; }
 
   float timeOfDay() override { return target_->timeOfDay(); }
