@@ -16,7 +16,8 @@ constexpr double kSecondsPerDay = 86400;
 
 // The wrapper keeps only the address of headless_, which it reaches after
 // construction.
-HostPlatform::HostPlatform(LineSink& out) : PlatformWrapper(headless_), out_(out) {}
+HostPlatform::HostPlatform(LineSink& out, ui::Platform* windows)
+    : PlatformWrapper(windows != nullptr ? *windows : headless_), out_(out) {}
 
 void HostPlatform::setClock(double seconds) { clock_ = seconds; }
 
@@ -42,7 +43,8 @@ void HostPlatform::wait(double seconds) {
 }
 
 void HostPlatform::messageBox(ui::Form*, std::u16string_view caption, std::u16string_view text) {
-  out_.write(nlohmann::ordered_json::array({"ui-message", text::toUtf8(caption), text::toUtf8(text)}));
+  out_.write(
+      nlohmann::ordered_json::array({"ui-message", text::toUtf8(caption), text::toUtf8(text)}));
 }
 
 void HostPlatform::idle(ui::Form& form) {

@@ -14,7 +14,8 @@
 
 namespace pavex::host {
 
-// A headless platform with these changes:
+// A platform over the headless one (or over real windows, when given) with
+// these changes:
 //  - timeOfDay: the fixed clock once setClock was called (taken modulo a
 //    day, as the system timer is), else the real time of day;
 //  - wait: moves the fixed clock on at once; without one, real time passes
@@ -27,7 +28,10 @@ namespace pavex::host {
 // It does not install itself (Desktop::setPlatform).
 class HostPlatform final : public ui::PlatformWrapper {
  public:
-  explicit HostPlatform(LineSink& out);
+  // WINDOWS, when given, renders the forms and performs the queued input on
+  // them (the "ui" lines then become a person's real input); it must
+  // outlive this platform.
+  explicit HostPlatform(LineSink& out, ui::Platform* windows = nullptr);
   HostPlatform(const HostPlatform&) = delete;
   HostPlatform& operator=(const HostPlatform&) = delete;
 

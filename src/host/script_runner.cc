@@ -5,8 +5,8 @@
 
 namespace pavex::host {
 
-ScriptRunner::ScriptRunner(LineSink& out)
-    : out_(out), ui_(out), database_(out), component_(out, *this) {
+ScriptRunner::ScriptRunner(LineSink& out, ui::Platform* windows)
+    : out_(out), ui_(out, windows), database_(out), component_(out, *this) {
   ui_.addTo(table_);
   database_.addTo(table_);
   component_.addTo(table_);

@@ -23,7 +23,8 @@ namespace pavex::host {
 // trace hook for its lifetime, so one runner exists at a time.
 class ScriptRunner final : public CommandExecutor {
  public:
-  explicit ScriptRunner(LineSink& out);
+  // WINDOWS, when given, shows the component's forms (see HostPlatform).
+  explicit ScriptRunner(LineSink& out, ui::Platform* windows = nullptr);
   ~ScriptRunner() override;
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;

@@ -8,7 +8,7 @@
 
 namespace pavex::host {
 
-UiCommands::UiCommands(LineSink& out) : platform_(out) {
+UiCommands::UiCommands(LineSink& out, ui::Platform* windows) : platform_(out, windows) {
   ui::Desktop::current().setPlatform(&platform_);
 }
 

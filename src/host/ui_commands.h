@@ -12,7 +12,8 @@ namespace pavex::host {
 // component's windows must be gone or no longer need it when this ends.
 class UiCommands {
  public:
-  explicit UiCommands(LineSink& out);
+  // WINDOWS: as for HostPlatform.
+  explicit UiCommands(LineSink& out, ui::Platform* windows = nullptr);
   ~UiCommands();
   UiCommands(const UiCommands&) = delete;
   UiCommands& operator=(const UiCommands&) = delete;
