@@ -144,40 +144,13 @@ Status OdbcConnection::selectDatabase(std::string_view name) {
   return applySelection(found);
 }
 
-Status OdbcConnection::prepare(std::string_view sql, std::string* sent) const {
-  if (!holdsOneStatement(sql, server_->dialect())) {
-    return Status::error("the text holds more than one statement");
-  }
-  *sent = withPlainBackslashesInLike(sql, server_->dialect());
-  return Status::ok();
-}
-
-Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* statement) {
-  std::string sent;
-  if (Status status = prepare(sql, &sent); !status.isOk()) return status;
-  std::unique_ptr<OdbcStatement> opened;
-  if (Status status = OdbcStatement::open(dbc(), sent, &damage_, &opened); !status.isOk()) {
-    return status;
-  }
-  *statement = std::move(opened);
-  return Status::ok();
-}
-
-Status OdbcConnection::execute(std::string_view sql) {
-  std::string sent;
-  if (Status status = prepare(sql, &sent); !status.isOk()) return status;
-  return OdbcStatement::run(dbc(), sent, &damage_);
-}
-
 Status OdbcConnection::maxNo(std::string_view column, std::string_view table, int64_t* value) {
   if (!isPlainIdentifier(column) || !isPlainIdentifier(table)) {
     return Status::error("not a column and table name");
   }
   const std::string sql = "Select Max(" + std::string(column) + ") From " + std::string(table);
   std::unique_ptr<OdbcStatement> statement;
-  if (Status status = OdbcStatement::open(dbc(), sql, &damage_, &statement); !status.isOk()) {
-    return status;
-  }
+  if (Status status = openResolved(sql, &statement); !status.isOk()) return status;
   Row row = Row::kNone;
   if (Status status = statement->moveNext(&row); !status.isOk()) return status;
   if (row == Row::kNone || statement->columnCount() != 1) {

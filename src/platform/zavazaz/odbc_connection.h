@@ -33,9 +33,20 @@
 //
 // A caller's statement is refused when it holds more than one, and reaches
 // the server with the backslashes of its LIKE patterns made plain
-// (server_sql.h); the library's own statements are sent as written.
+// (server_sql.h).
+//
+// Names. On a server that sees the selected database alone (MariaDB), a
+// bare table name of a statement (the caller's, or odbc_GetMaxNo's) that the
+// selected database lacks is written DATABASE.NAME with the first other
+// database that has it, so that unqualified names resolve in the selected
+// database first, then in the others, on every backend. The server's
+// catalog tells which database has which table, asked for each statement
+// that has bare names. A word that only looks like such a table (a column
+// spelt like a table of another database) may make the written statement
+// fail: it then runs once more as the caller wrote it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +54,7 @@
 #include "backend.h"
 #include "odbc_handle.h"
 #include "odbc_server.h"
+#include "odbc_statement.h"
 
 namespace zavazaz {
 
@@ -81,8 +93,17 @@ class OdbcConnection final : public Connection {
   Status endTransaction(Transaction how);
   // True when the open transaction cannot be committed any more.
   bool transactionLost() const;
-  // The caller's statement SQL as it is sent to the server, into *sent.
+  // Refuses SQL when it holds more than one statement, else stores it with
+  // its LIKE patterns mended in *sent.
   Status prepare(std::string_view sql, std::string* sent) const;
+  // Stores in *resolved the text SQL with the database named before each
+  // bare table name that the server would not find, as above; SQL itself
+  // when there is none, or when the server's catalog cannot be read.
+  void resolve(const std::string& sql, std::string* resolved);
+  // Runs RUN with SQL resolved, and once more with SQL as written when that
+  // fails and the failure left the transaction intact.
+  Status runResolved(const std::string& sql, const std::function<Status(const std::string&)>& run);
+  Status openResolved(const std::string& sql, std::unique_ptr<OdbcStatement>* statement);
 
   OdbcHandle env_;
   OdbcHandle dbc_;

@@ -8,6 +8,7 @@ namespace {
 class PostgreSqlServer final : public OdbcServer {
  public:
   SqlDialect dialect() const override { return SqlDialect::kPostgreSql; }
+  NameLookup nameLookup() const override { return NameLookup::kEveryDatabase; }
 
   std::vector<std::string> sessionSetup() const override {
     // A backslash in a literal is then an ordinary character.
@@ -45,6 +46,7 @@ class PostgreSqlServer final : public OdbcServer {
 class MariaDbServer final : public OdbcServer {
  public:
   SqlDialect dialect() const override { return SqlDialect::kMariaDb; }
+  NameLookup nameLookup() const override { return NameLookup::kSelectedOnly; }
 
   std::vector<std::string> sessionSetup() const override {
     // The modes are added to the server's own, which stay.

@@ -9,9 +9,10 @@
 //    to the others, so unqualified names resolve in the selected database
 //    first and then in the others, and new tables go to the selected one.
 //  - MariaDB (and MySQL): the library's databases are the server's
-//    databases. Selecting one makes it the current database (USE); an
-//    unqualified name then resolves in that database only, and a table of
-//    another database must be named DATABASE.TABLE.
+//    databases. Selecting one makes it the current database (USE). The
+//    server resolves an unqualified name in that database only, so the
+//    library names the database of a table that only another one has (see
+//    odbc_connection.h).
 //
 // Names of databases are matched without regard to case, the exact spelling
 // first.
@@ -27,6 +28,12 @@
 
 namespace zavazaz {
 
+// What an unqualified table name of a statement reaches on the server.
+enum class NameLookup {
+  kEveryDatabase,  // the server looks through the databases in order
+  kSelectedOnly,   // the server sees the selected database alone
+};
+
 class OdbcServer {
  public:
   // The server whose SQL_DBMS_NAME is DBMS, or nullptr when the library does
@@ -36,6 +43,7 @@ class OdbcServer {
   virtual ~OdbcServer() = default;
 
   virtual SqlDialect dialect() const = 0;
+  virtual NameLookup nameLookup() const = 0;
 
   // Statements run in order on every new session.
   virtual std::vector<std::string> sessionSetup() const = 0;

@@ -19,12 +19,6 @@
 namespace zavazaz::testing {
 namespace {
 
-// What an unqualified table name can reach.
-enum class Unqualified {
-  kSelectedThenOthers,  // the selected database first, then the others
-  kSelectedOnly,        // the selected database alone
-};
-
 enum class LikeCase { kSensitive, kIgnored };
 
 struct Server {
@@ -34,15 +28,14 @@ struct Server {
   const char* killSession;  // ends the session whose id follows, server side
   const char* killEnd;
   const char* longText;  // a column type for long texts
-  Unqualified unqualified;
   LikeCase likeCase;
 };
 
 const Server kServers[] = {
     {"PostgreSql", "PAVEX_PG_TARGET", "Select pg_backend_pid()", "Select pg_terminate_backend(",
-     ", 10000)", "Text", Unqualified::kSelectedThenOthers, LikeCase::kSensitive},
+     ", 10000)", "Text", LikeCase::kSensitive},
     {"MariaDb", "PAVEX_MARIADB_TARGET", "Select Connection_Id()", "Kill Connection ", "",
-     "LongText", Unqualified::kSelectedOnly, LikeCase::kIgnored},
+     "LongText", LikeCase::kIgnored},
 };
 
 // Names a server in test output.
@@ -183,28 +176,41 @@ TEST_P(ServerTest, SelectsEachDatabaseAndNoOther) {
 
 TEST_P(ServerTest, UnqualifiedNamesResolveInTheSelectedDatabaseFirst) {
   const std::string both = table("BOTH");
+  const std::string sysOnly = table("SYSONLY");
   const std::string dataOnly = table("DATAONLY");
   for (const char* database : {"TESK_SYS", "TESK_DATA"}) {
     exec(database, "Create Table " + both + " (A Varchar(20))");
     exec(nullptr, "Insert Into " + both + " Values ('" + database + "')");
   }
-  exec("TESK_DATA", "Create Table " + dataOnly + " (A Int)");
-  exec(nullptr, "Insert Into " + dataOnly + " Values (7)");
+  exec("TESK_SYS", "Create Table " + sysOnly + " (K Int, V Varchar(10))");
+  exec("TESK_DATA", "Create Table " + dataOnly + " (K Int, W Varchar(10))");
+  const Rows joined = {{"sys", "data"}};
   for (const char* database : {"TESK_SYS", "TESK_DATA"}) {
     ASSERT_EQ(sysUseDataBase(hdbc_, database), 1);
     EXPECT_EQ(query("Select A From " + both), Rows{{database}}) << database;
+    // A table that only the other database has is found there, by every kind
+    // of statement, and so are two tables of two databases together.
+    exec(nullptr, "Insert Into " + sysOnly + " Values (1, 'sys')");
+    exec(nullptr, "Insert Into " + dataOnly + " Values (1, 'data')");
+    EXPECT_EQ(query("Select V, W From " + sysOnly + " S, " + dataOnly + " D Where S.K = D.K", 2),
+              joined)
+        << database;
+    EXPECT_EQ(odbc_GetMaxNo(hdbc_, "K", sysOnly.c_str()), 1) << zvz_LastError(hdbc_);
+    exec(nullptr, "Delete From " + sysOnly);
+    exec(nullptr, "Delete From " + dataOnly);
   }
-  ASSERT_EQ(sysUseDataBase(hdbc_, "TESK_SYS"), 1);
-  EXPECT_EQ(query("Select A From TESK_DATA." + dataOnly), Rows{{"7"}});
-  const int32_t hstmt = ExecSQL(hdbc_, ("Select A From " + dataOnly).c_str());
-  if (GetParam().unqualified == Unqualified::kSelectedThenOthers) {
-    ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc_);
-    ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1);
-    EXPECT_EQ(fetch(hstmt, 1), "7");
-  } else {
-    EXPECT_EQ(hstmt, 0) << "the selected database alone is seen without a database name";
-  }
-  odbc_FreeStmtHandle(hstmt);
+  EXPECT_EQ(query("Select Count(*) From TESK_SYS." + sysOnly), Rows{{"0"}});
+  EXPECT_EQ(query("Select A From TESK_SYS." + both), Rows{{"TESK_SYS"}});
+}
+
+TEST_P(ServerTest, AColumnSpeltLikeATableOfAnotherDatabaseStaysAColumn) {
+  const std::string other = table("OTHER");
+  const std::string t = table("T");
+  exec("TESK_SYS", "Create Table " + other + " (A Int)");
+  exec("TESK_DATA", "Create Table " + t + " (" + other + " Varchar(10))");
+  exec(nullptr, "Insert Into " + t + " (" + other + ") Values ('kept')");
+  EXPECT_EQ(query("Select " + other + " From " + t + " Where " + other + " = 'kept'"),
+            Rows{{"kept"}});
 }
 
 TEST_P(ServerTest, ChineseRoundTripsUnchanged) {

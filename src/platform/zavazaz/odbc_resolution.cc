@@ -1,0 +1,125 @@
+// The caller's statements on an ODBC connection: checked, mended, and with
+// their bare table names resolved as the library resolves names.
+#include <algorithm>
+#include <optional>
+
+#include "identifier.h"
+#include "odbc_connection.h"
+#include "sql_text.h"
+
+namespace zavazaz {
+namespace {
+
+// A table of the server: its database and its name, as the catalog has them.
+struct TableName {
+  std::string database;
+  std::string name;
+};
+
+// SQL string literals of NAMES (plain identifiers), separated by commas.
+std::string literalList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) {
+    if (!list.empty()) list += ", ";
+    list += "'" + name + "'";
+  }
+  return list;
+}
+
+bool holds(const std::vector<TableName>& tables, std::string_view database, std::string_view name) {
+  return std::any_of(tables.begin(), tables.end(), [&](const TableName& table) {
+    return sameName(table.database, database) && sameName(table.name, name);
+  });
+}
+
+}  // namespace
+
+Status OdbcConnection::prepare(std::string_view sql, std::string* sent) const {
+  if (!holdsOneStatement(sql, server_->dialect())) {
+    return Status::error("the text holds more than one statement");
+  }
+  *sent = withPlainBackslashesInLike(sql, server_->dialect());
+  return Status::ok();
+}
+
+void OdbcConnection::resolve(const std::string& sql, std::string* resolved) {
+  *resolved = sql;
+  if (server_->nameLookup() == NameLookup::kEveryDatabase) return;
+  std::vector<std::string> names;
+  {
+    const SqlText text(sql);
+    const std::optional<size_t> created = text.createdName();
+    for (const size_t token : text.bareNames()) {
+      std::string name = text.name(token);
+      if (token == created || !isPlainIdentifier(name)) continue;
+      if (std::none_of(names.begin(), names.end(),
+                       [&](const std::string& known) { return sameName(known, name); })) {
+        names.push_back(std::move(name));
+      }
+    }
+  }
+  if (names.empty()) return;
+  std::unique_ptr<OdbcStatement> catalog;
+  const std::string lookup =
+      "Select TABLE_SCHEMA, TABLE_NAME From information_schema.TABLES Where TABLE_SCHEMA In (" +
+      literalList(databases_) + ") And TABLE_NAME In (" + literalList(names) + ")";
+  if (!OdbcStatement::open(dbc(), lookup, &damage_, &catalog).isOk()) return;
+  std::vector<TableName> tables;
+  for (Row row = Row::kNone; catalog->moveNext(&row).isOk() && row == Row::kCurrent;) {
+    TableName& table = tables.emplace_back();
+    (void)catalog->text(1, &table.database);
+    (void)catalog->text(2, &table.name);
+  }
+  // One database at a time: once qualified, a name is no longer bare.
+  for (size_t target = 0; target < databases_.size(); ++target) {
+    if (target == selected_) continue;
+    const SqlText text(*resolved);
+    const std::optional<size_t> created = text.createdName();
+    std::vector<size_t> tokens;
+    for (const size_t token : text.bareNames()) {
+      const std::string name = text.name(token);
+      if (token == created || holds(tables, databases_[selected_], name)) continue;
+      // The first database in order that has the table.
+      for (size_t other = 0; other < databases_.size(); ++other) {
+        if (other == selected_ || !holds(tables, databases_[other], name)) continue;
+        if (other == target) tokens.push_back(token);
+        break;
+      }
+    }
+    if (!tokens.empty()) *resolved = text.qualified(tokens, databases_[target]);
+  }
+}
+
+Status OdbcConnection::runResolved(const std::string& sql,
+                                   const std::function<Status(const std::string&)>& run) {
+  std::string resolved;
+  resolve(sql, &resolved);
+  Status status = run(resolved);
+  if (status.isOk() || resolved == sql || damage_ == Damage::kTransactionLost) return status;
+  return run(sql);
+}
+
+Status OdbcConnection::openResolved(const std::string& sql,
+                                    std::unique_ptr<OdbcStatement>* statement) {
+  return runResolved(sql, [&](const std::string& text) {
+    return OdbcStatement::open(dbc(), text, &damage_, statement);
+  });
+}
+
+Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* statement) {
+  std::string sent;
+  if (Status status = prepare(sql, &sent); !status.isOk()) return status;
+  std::unique_ptr<OdbcStatement> opened;
+  if (Status status = openResolved(sent, &opened); !status.isOk()) return status;
+  *statement = std::move(opened);
+  return Status::ok();
+}
+
+Status OdbcConnection::execute(std::string_view sql) {
+  std::string sent;
+  if (Status status = prepare(sql, &sent); !status.isOk()) return status;
+  return runResolved(
+      sent, [&](const std::string& text) { return OdbcStatement::run(dbc(), text, &damage_); });
+}
+
+}  // namespace zavazaz
