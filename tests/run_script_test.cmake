@@ -1,6 +1,9 @@
 # Runs one scripted-host test (see CMakeLists.txt):
 #   cmake -DPAVEX=... -DSCRIPT=... -DEXPECTED=... -DWORK=... -P run_script_test.cmake
 # WORK is emptied first and removed again when the output is as expected.
+# With -DXVFB_RUN=... -DDISPLAY_NUMBER=N the script runs with the real
+# windows (pavex host --ui qt) on an X server of its own, started by
+# xvfb-run at the first free display from N on.
 foreach(var PAVEX SCRIPT EXPECTED WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_script_test.cmake needs -D${var}=...")
@@ -14,7 +17,11 @@ set(ENV{PAVEX_REGISTRY} "${WORK}/registry")
 
 set(actual "${WORK}/actual.jsonl")
 set(diagnostics "${WORK}/stderr.txt")
-execute_process(COMMAND "${PAVEX}" host --script "${SCRIPT}"
+set(command "${PAVEX}" host --script "${SCRIPT}")
+if(DEFINED XVFB_RUN)
+  set(command "${XVFB_RUN}" -n ${DISPLAY_NUMBER} -a ${command} --ui qt)
+endif()
+execute_process(COMMAND ${command}
                 WORKING_DIRECTORY "${WORK}"
                 OUTPUT_FILE "${actual}"
                 ERROR_FILE "${diagnostics}"

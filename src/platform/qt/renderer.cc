@@ -89,8 +89,8 @@ void Renderer::makeWindow(Form& form) {
 }
 
 void Renderer::retireForm(FormBinding& form) {
-  std::erase_if(controls_, [&form](const auto& entry) { return entry.second->form == &form; });
   std::erase_if(dirtyControls_, [&form](const ControlBinding* c) { return c->form == &form; });
+  std::erase_if(controls_, [&form](const auto& entry) { return entry.second->form == &form; });
   std::erase(dirtyForms_, &form);
   lastControl_ = nullptr;
   lastBinding_ = nullptr;
