@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "host/gui/gui_command.h"
 #include "host/host_command.h"
 #include "host/init_db.h"
 #include "host/register_command.h"
@@ -19,6 +20,8 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"host", pavex::host::RunHostCommand,
      "host [--script FILE]   the scripted host: commands in, JSON Lines out"},
+    {"gui", pavex::host::RunGuiCommand,
+     "gui [--db DIR | --target TARGET]   a desktop host on real windows (the demo by default)"},
     {"init-db", pavex::host::RunInitDbCommand,
      "init-db [--demo] (DIR | --target TARGET)   create the tables (and the demo data)"},
     {"search", pavex::host::RunSearchCommand,

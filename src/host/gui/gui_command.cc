@@ -1,0 +1,98 @@
+#include "host/gui/gui_command.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/db_connection.h"
+#include "host/gui/main_window.h"
+#include "host/init_db.h"
+#include "pavex/ui/desktop.h"
+#include "pavex/ui_qt/qt_application.h"
+
+namespace pavex::host {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pavex gui [--db DIR | --target TARGET]\n"
+    "A desktop host for the component: search, narrow, choose the fields and\n"
+    "the systems. DIR is a folder of SQLite databases, TARGET any target of the\n"
+    "database-access library (sqlite:DIR, odbc:CONNECTION-STRING). Without one,\n"
+    "the demo database in $XDG_DATA_HOME/pavex/demo (made on first use).\n";
+
+// Where the demo database lives for this user.
+std::filesystem::path DemoFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
+    return std::filesystem::path(data) / "pavex" / "demo";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "pavex" /
+         "demo";
+}
+
+// The target to open, making the demo database when it is the default and
+// not there yet. False with *error set when that fails.
+bool DefaultTarget(std::string* target, std::string* error) {
+  const std::filesystem::path folder = DemoFolder();
+  *target = "sqlite:" + folder.string();
+  if (std::filesystem::exists(folder / "TESK_SYS.db")) return true;
+  std::string message;
+  if (InitDatabase(*target, InitContents::kDemo, &message) == InitOutcome::kCreated) {
+    std::cerr << "pavex gui: " << message << '\n';
+    return true;
+  }
+  *error = message;
+  return false;
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "pavex gui: " << message << '\n';
+  return 1;
+}
+
+}  // namespace
+
+int RunGuiCommand(int argc, char** argv) {
+  std::string target;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if ((arg == "--db" || arg == "--target") && i + 1 < argc && target.empty()) {
+      target = (arg == "--db" ? "sqlite:" : "") + std::string(argv[++i]);
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else {
+      std::cerr << kUsage;
+      return 2;
+    }
+  }
+  // The library's narrow text follows the codeset of the user's locale.
+  std::setlocale(LC_CTYPE, "");
+  std::string error;
+  if (target.empty() && !DefaultTarget(&target, &error)) return Fail(error);
+
+  std::unique_ptr<ui::qt::QtApplication> application = ui::qt::QtApplication::start(&error);
+  if (!application) return Fail(error);
+  const std::unique_ptr<DbConnection> db = DbConnection::open(target, &error);
+  if (!db) return Fail("cannot open " + target + ": " + error);
+
+  ui::Desktop::current().setPlatform(&application->platform());
+  int status = 1;
+  {
+    gui::MainWindow window(*db, target);
+    if (window.start(&error)) {
+      window.show();
+      status = application->exec();
+    } else {
+      Fail(error);
+    }
+  }
+  ui::Desktop::current().setPlatform(nullptr);
+  return status;
+}
+
+}  // namespace pavex::host
