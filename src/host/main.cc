@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "bench/bench_command.h"
 #include "host/gui/gui_command.h"
 #include "host/host_command.h"
 #include "host/init_db.h"
@@ -30,6 +31,9 @@ constexpr Subcommand kSubcommands[] = {
      "register [--library PATH]   record the component in the registration store"},
     {"unregister", pavex::host::RunUnregisterCommand,
      "unregister [--library PATH]   remove the component from the registration store"},
+    {"bench", pavex::bench::RunBenchCommand,
+     "bench [--records N] [--systems S] [--runs R] [--target TARGET] [--json]   measure"
+     " the search against the database's own speed"},
 };
 
 constexpr int kBadUsage = 2;

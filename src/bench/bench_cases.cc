@@ -1,0 +1,162 @@
+#include "bench/bench_cases.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "bench/bench_corpus.h"
+#include "bench/component_driver.h"
+#include "bench/event_sinks.h"
+#include "bench/statement_log.h"
+#include "pavex/text/text.h"
+#include "search/result_list.h"
+
+namespace pavex::bench {
+namespace {
+
+const std::u16string kSelective = text::fromUtf8(kSelectiveWord);
+const std::u16string kBroad = text::fromUtf8(kBroadWord);
+const std::u16string kNarrow = text::fromUtf8(kNarrowWord);
+
+// Runs STEP and adds its time in seconds to *seconds; false when it fails.
+bool Timed(const std::function<bool()>& step, std::vector<double>* seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool ok = step();
+  seconds->push_back(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return ok;
+}
+
+class Cases {
+ public:
+  Cases(BenchTarget& target, const BenchOptions& options, std::ostream& log)
+      : target_(target), options_(options), log_(log) {}
+
+  bool run(BenchReport* report, std::string* error);
+
+ private:
+  bool create(std::string* error);
+  // One untimed search of each phrase that records its statements.
+  bool recordStatements(std::string* error);
+  bool runOnce(std::string* error);
+  bool measureMemory(BenchReport* report, std::string* error);
+  bool floorOf(const std::vector<std::string>& statements, std::vector<double>* seconds,
+               std::string* error);
+  bool failed(const char* what, std::string* error) {
+    *error = std::string(what) + " failed";
+    return false;
+  }
+
+  BenchTarget& target_;
+  const BenchOptions& options_;
+  std::ostream& log_;
+  std::unique_ptr<ComponentDriver> early_, late_, twice_;
+  std::vector<std::string> selectiveStatements_, broadStatements_;
+  std::map<std::string, std::vector<double>> component_, floor_;
+};
+
+bool Cases::create(std::string* error) {
+  const std::vector<BenchSystem> systems = BenchSystems(options_.systems);
+  std::vector<BenchSystem> withTwins = systems;
+  for (BenchSystem& twin : BenchTwins(options_.systems)) withTwins.push_back(std::move(twin));
+  early_ = CreateComponent(Binding::kEarly, target_.hdbc(), systems, nullptr, error);
+  if (early_) late_ = CreateComponent(Binding::kLate, target_.hdbc(), systems, nullptr, error);
+  if (late_) twice_ = CreateComponent(Binding::kEarly, target_.hdbc(), withTwins, nullptr, error);
+  return twice_ != nullptr;
+}
+
+bool Cases::recordStatements(std::string* error) {
+  {
+    StatementLog log;
+    if (!early_->SearchSystem(kSelective)) return failed("SearchSystem", error);
+    selectiveStatements_ = log.statements();
+  }
+  StatementLog log;
+  if (!early_->SearchSystem(kBroad)) return failed("SearchSystem", error);
+  broadStatements_ = log.statements();
+  return true;
+}
+
+bool Cases::floorOf(const std::vector<std::string>& statements, std::vector<double>* seconds,
+                    std::string* error) {
+  std::uint64_t bytes = 0;
+  if (!Timed([&] { return target_.floor().run(statements, &bytes); }, seconds)) {
+    *error = "the floor failed: " + target_.floor().error();
+    return false;
+  }
+  return true;
+}
+
+bool Cases::runOnce(std::string* error) {
+  if (!Timed([&] { return early_->SearchSystem(kSelective); }, &component_["selective"])) {
+    return failed("SearchSystem", error);
+  }
+  if (!floorOf(selectiveStatements_, &floor_["selective"], error)) return false;
+  if (!Timed([&] { return early_->SearchSystem(kBroad); }, &component_["broad"])) {
+    return failed("SearchSystem", error);
+  }
+  if (!floorOf(broadStatements_, &floor_["broad"], error)) return false;
+  if (!Timed([&] { return early_->SearchInResult(kNarrow); }, &component_["narrow"])) {
+    return failed("SearchInResult", error);
+  }
+  if (!Timed([&] { return late_->SearchSystem(kBroad); }, &component_["late_bound"])) {
+    return failed("SearchSystem (late bound)", error);
+  }
+  if (!twice_->SearchSystem(kBroad)) return failed("SearchSystem", error);
+  if (!Timed([&] { return twice_->SearchInResult(kNarrow); }, &component_["narrow_double"])) {
+    return failed("SearchInResult", error);
+  }
+  return true;
+}
+
+bool Cases::measureMemory(BenchReport* report, std::string* error) {
+  search::ResultList list;
+  auto driver = CreateComponent(Binding::kEarly, target_.hdbc(), BenchSystems(options_.systems),
+                                MakeResultListSink(&list), error);
+  if (!driver) return false;
+  if (!driver->SearchSystem(kBroad)) return failed("SearchSystem", error);
+  std::size_t characters = 0;
+  for (int position = 1; position <= list.count(); ++position) {
+    characters += list.view(position).text.size();
+  }
+  report->resultRows = list.count();
+  if (list.count() > 0) {
+    const double beyond = static_cast<double>(list.memoryBytes()) -
+                          static_cast<double>(characters * sizeof(char16_t));
+    report->memoryPerRowBytes = beyond / list.count();
+  }
+  return true;
+}
+
+bool Cases::run(BenchReport* report, std::string* error) {
+  log_ << "pavex bench: creating the component instances\n";
+  if (!create(error) || !recordStatements(error)) return false;
+  for (int run = 1; run <= options_.runs; ++run) {
+    log_ << "pavex bench: run " << run << " of " << options_.runs << "\n";
+    if (!runOnce(error)) return false;
+  }
+  log_ << "pavex bench: measuring the result list\n";
+  if (!measureMemory(report, error)) return false;
+
+  const double early = Median(component_["broad"]);
+  const double narrow = Median(component_["narrow"]);
+  const std::string floorName = "the same SELECTs on " + target_.floorName();
+  report->cases = {
+      {"selective", Median(component_["selective"]), Median(floor_["selective"]), floorName},
+      {"broad", early, Median(floor_["broad"]), floorName},
+      {"late_bound", Median(component_["late_bound"]), early, "broad, bound early"},
+      {"narrow", narrow, narrow, "itself"},
+      {"narrow_double", Median(component_["narrow_double"]), narrow, "narrow (half the rows)"},
+  };
+  return true;
+}
+
+}  // namespace
+
+bool RunCases(BenchTarget& target, const BenchOptions& options, BenchReport* report,
+              std::ostream& log, std::string* error) {
+  return Cases(target, options, log).run(report, error);
+}
+
+}  // namespace pavex::bench

@@ -1,0 +1,43 @@
+// The command line of `pavex bench`:
+//
+//   pavex bench [--records N] [--systems S] [--runs R] [--target TARGET] [--json]
+//
+// N records in each of S systems (default 4 x 100,000), every case run R
+// times (default 5). TARGET is where the data set is built: by default a
+// temporary folder of the embedded SQLite database, removed at the end;
+// "sqlite:DIR" builds it in DIR (which must not exist or be empty) and leaves
+// it there; "odbc:..." a PostgreSQL server reached through ODBC, whose
+// databases must not hold the bench's tables yet (they are dropped again at
+// the end). --json prints one JSON object instead of the table.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace pavex::bench {
+
+inline constexpr char kBenchUsage[] =
+    "usage: pavex bench [--records N] [--systems S] [--runs R] [--target TARGET] [--json]";
+
+enum class OutputFormat { kTable, kJson };
+
+struct BenchOptions {
+  int records = 100000;  // per system
+  int systems = 4;
+  int runs = 5;
+  std::string target;  // empty: a temporary folder
+  OutputFormat format = OutputFormat::kTable;
+};
+
+enum class BenchRequest {
+  kRun,         // *options holds what to run
+  kHelp,        // the usage was asked for
+  kUsageError,  // *error says what is wrong
+};
+
+// Reads ARGS, the words after "bench". Counts must be whole numbers of at
+// least 1; a target is "sqlite:DIR" or "odbc:...".
+[[nodiscard]] BenchRequest ParseBenchOptions(std::span<const std::string> args,
+                                             BenchOptions* options, std::string* error);
+
+}  // namespace pavex::bench

@@ -1,0 +1,58 @@
+#include "bench/bench_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace pavex::bench {
+namespace {
+
+std::string Format(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void PrintTable(const BenchReport& report, std::ostream& out) {
+  out << report.title << "\n\n";
+  out << "case           component_s    floor_s    ratio   floor\n";
+  for (const CaseResult& c : report.cases) {
+    std::string name = c.name;
+    name.resize(13, ' ');
+    out << name << Padded(Format("%.4f", c.componentSeconds), 12)
+        << Padded(Format("%.4f", c.floorSeconds), 11) << Padded(Format("%.2f", c.ratio()), 9)
+        << "   " << c.comparedWith << '\n';
+  }
+  out << "\nresult list: " << Format("%.1f", report.memoryPerRowBytes)
+      << " bytes per row beyond the value's characters (" << report.resultRows
+      << " rows of the broad result)\n";
+}
+
+void PrintJson(const BenchReport& report, std::ostream& out) {
+  // Seconds to the microsecond and ratios to the thousandth: finer digits are
+  // noise between runs. The names are plain words, so nothing needs escaping.
+  out << "{\"cases\": [";
+  for (size_t i = 0; i < report.cases.size(); ++i) {
+    const CaseResult& c = report.cases[i];
+    out << (i ? ", " : "") << "{\"name\": \"" << c.name
+        << "\", \"component_s\": " << Format("%.6f", c.componentSeconds)
+        << ", \"floor_s\": " << Format("%.6f", c.floorSeconds)
+        << ", \"ratio\": " << Format("%.3f", c.ratio()) << "}";
+  }
+  out << "], \"memory_per_row_bytes\": " << Format("%.1f", report.memoryPerRowBytes) << "}\n";
+}
+
+}  // namespace pavex::bench

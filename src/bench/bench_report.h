@@ -1,0 +1,35 @@
+// The figures of one bench run and how they are printed.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pavex::bench {
+
+struct CaseResult {
+  std::string name;          // selective, broad, late_bound, narrow, narrow_double
+  double componentSeconds;   // median
+  double floorSeconds;       // median of what the case is compared with
+  std::string comparedWith;  // what floorSeconds measures, for the table
+  double ratio() const { return floorSeconds > 0 ? componentSeconds / floorSeconds : 0; }
+};
+
+struct BenchReport {
+  std::string title;  // the data set, the runs and the target, for the table
+  std::vector<CaseResult> cases;
+  double memoryPerRowBytes = 0;  // of the result list, beyond the values' characters
+  int resultRows = 0;            // rows of the broad result
+};
+
+// The median of VALUES (the mean of the middle two for an even count); 0 for none.
+double Median(std::vector<double> values);
+
+// A table for a person to read.
+void PrintTable(const BenchReport& report, std::ostream& out);
+
+// {"cases": [{"name": ..., "component_s": ..., "floor_s": ..., "ratio": ...}, ...],
+//  "memory_per_row_bytes": ...}, on one line.
+void PrintJson(const BenchReport& report, std::ostream& out);
+
+}  // namespace pavex::bench

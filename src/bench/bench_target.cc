@@ -1,0 +1,126 @@
+#include "bench/bench_target.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "bench/library_data_sink.h"
+#include "bench/sqlite_data_sink.h"
+#include "zavazaz/zavazaz.h"
+
+namespace pavex::bench {
+namespace {
+
+std::string LibraryError(std::int32_t hdbc) {
+  const char* reason = zvz_LastError(hdbc);
+  return reason && *reason ? reason : "the library gave no reason";
+}
+
+// A new folder under the temporary folder, or "" with *error set.
+std::string NewTemporaryFolder(std::string* error) {
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "pavex-bench-XXXXXX").string();
+  if (ec || !mkdtemp(pattern.data())) {
+    *error =
+        "cannot make a temporary folder: " + (ec ? ec.message() : std::string("mkdtemp failed"));
+    return {};
+  }
+  return pattern;
+}
+
+bool IsMissingOrEmpty(const std::string& directory) {
+  std::error_code ec;
+  if (!std::filesystem::exists(directory, ec)) return !ec;
+  return std::filesystem::is_directory(directory, ec) && std::filesystem::is_empty(directory, ec);
+}
+
+}  // namespace
+
+std::unique_ptr<BenchTarget> BenchTarget::create(const std::string& target,
+                                                 const DataSetShape& shape, std::string* error) {
+  std::unique_ptr<BenchTarget> made(new BenchTarget());
+  made->shape_ = shape;
+  bool built;
+  if (target.empty()) {
+    const std::string folder = NewTemporaryFolder(error);
+    if (folder.empty()) return nullptr;
+    made->cleanup_ = Cleanup::kRemoveFolder;
+    made->folder_ = folder;
+    made->place_ = "SQLite in a temporary folder";
+    built = made->buildOnSqlite(folder, error);
+  } else if (target.starts_with("sqlite:")) {
+    const std::string folder = target.substr(7);
+    if (!IsMissingOrEmpty(folder)) {
+      *error = folder + " is not empty: the bench builds its data set in a folder of its own";
+      return nullptr;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    made->place_ = "SQLite in " + folder;
+    built = made->buildOnSqlite(folder, error);
+  } else {
+    built = made->buildOnServer(target, error);
+  }
+  return built ? std::move(made) : nullptr;
+}
+
+bool BenchTarget::buildOnSqlite(const std::string& directory, std::string* error) {
+  {
+    std::unique_ptr<SqliteDataSink> sink = SqliteDataSink::open(directory, error);
+    if (!sink) return false;
+    if (!WriteDataSet(shape_, *sink) || !sink->commit()) {
+      *error = "writing the data set failed: " + sink->error();
+      return false;
+    }
+  }
+  hdbc_ = zvz_Connect(("sqlite:" + directory).c_str());
+  if (hdbc_ <= 0) {
+    *error = "the library cannot open the data set: " + LibraryError(0);
+    return false;
+  }
+  floor_ = OpenSqliteFloor(directory, error);
+  floorName_ = std::string("SQLite ") + sqlite3_libversion();
+  return floor_ != nullptr;
+}
+
+bool BenchTarget::buildOnServer(const std::string& target, std::string* error) {
+  // The floor first: without PostgreSQL's client there is nothing to compare with.
+  floor_ = OpenPostgresFloor(target.substr(5), error);
+  if (!floor_) {
+    *error =
+        "the floor of a server target runs on PostgreSQL's libpq, which cannot reach it: " + *error;
+    return false;
+  }
+  floorName_ = "PostgreSQL libpq " + std::to_string(PQlibVersion());
+  place_ = "PostgreSQL through ODBC";
+  hdbc_ = zvz_Connect(target.c_str());
+  if (hdbc_ <= 0) {
+    *error = "the library cannot connect: " + LibraryError(0);
+    return false;
+  }
+  std::unique_ptr<LibraryDataSink> sink = LibraryDataSink::open(hdbc_, error);
+  if (!sink) return false;
+  // Nothing is dropped unless this run made it: a failed write is rolled back.
+  if (!WriteDataSet(shape_, *sink) || !sink->commit()) {
+    *error =
+        "writing the data set failed (are the bench's tables there already?): " + sink->error();
+    return false;
+  }
+  cleanup_ = Cleanup::kDropTables;
+  return true;
+}
+
+BenchTarget::~BenchTarget() {
+  floor_.reset();
+  if (cleanup_ == Cleanup::kDropTables && hdbc_ > 0) DropDataSet(hdbc_, shape_);
+  if (hdbc_ > 0) zvz_Disconnect(hdbc_);
+  if (cleanup_ == Cleanup::kRemoveFolder) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+}
+
+}  // namespace pavex::bench

@@ -1,0 +1,51 @@
+// Where the bench's data set lives for one run: built at the start, the
+// component's connection and the floor opened on it, and taken away again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bench/bench_data.h"
+#include "bench/floor.h"
+
+namespace pavex::bench {
+
+class BenchTarget {
+ public:
+  // Builds the data set of SHAPE on TARGET: "" for a new temporary folder
+  // (removed again at the end), "sqlite:DIR" for the folder DIR, which must
+  // not exist or be empty (it is left in place), "odbc:..." for a
+  // PostgreSQL server whose databases do not hold the bench's tables yet
+  // (they are dropped again at the end). nullptr with *error set on failure;
+  // what was made is then taken away again.
+  static std::unique_ptr<BenchTarget> create(const std::string& target, const DataSetShape& shape,
+                                             std::string* error);
+  ~BenchTarget();
+  BenchTarget(const BenchTarget&) = delete;
+  BenchTarget& operator=(const BenchTarget&) = delete;
+
+  // The component's connection.
+  std::int32_t hdbc() const { return hdbc_; }
+  Floor& floor() { return *floor_; }
+  // What the floor runs on, for the report ("SQLite 3.40.1", say).
+  const std::string& floorName() const { return floorName_; }
+  // Where the data set is, for the report.
+  const std::string& place() const { return place_; }
+
+ private:
+  enum class Cleanup { kNone, kRemoveFolder, kDropTables };
+  BenchTarget() = default;
+  bool buildOnSqlite(const std::string& directory, std::string* error);
+  bool buildOnServer(const std::string& target, std::string* error);
+
+  DataSetShape shape_;
+  Cleanup cleanup_ = Cleanup::kNone;
+  std::string folder_;
+  std::int32_t hdbc_ = 0;
+  std::unique_ptr<Floor> floor_;
+  std::string floorName_;
+  std::string place_;
+};
+
+}  // namespace pavex::bench

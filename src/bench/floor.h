@@ -1,0 +1,34 @@
+// The floor of a case: what the database itself needs to deliver the rows of
+// the component's statements, on the database's own client library.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace pavex::bench {
+
+class Floor {
+ public:
+  virtual ~Floor() = default;
+
+  // Runs each statement in turn (none of them changes anything) and reads
+  // every column of every row as text, as the component does. Stores in
+  // *bytes the number of bytes read, so that no value goes unread. False,
+  // with error() telling why, when a statement fails.
+  [[nodiscard]] virtual bool run(std::span<const std::string> statements, std::uint64_t* bytes) = 0;
+  virtual std::string error() const = 0;
+};
+
+// The floor on SQLite: the database files of DIRECTORY, "TESK_SYS" as the
+// main database and "TESK_DATA" attached, as the library has them. nullptr
+// with *error set when they cannot be opened.
+std::unique_ptr<Floor> OpenSqliteFloor(const std::string& directory, std::string* error);
+
+// The floor on PostgreSQL through libpq, for the ODBC connection string
+// CONNECTION (its server, port, database, user and password), with the
+// schemas of "TESK_DATA" and "TESK_SYS" on the search path.
+std::unique_ptr<Floor> OpenPostgresFloor(const std::string& connection, std::string* error);
+
+}  // namespace pavex::bench

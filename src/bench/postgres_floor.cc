@@ -1,0 +1,138 @@
+// The floor on PostgreSQL's own client library.
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <map>
+
+#include "bench/floor.h"
+
+namespace pavex::bench {
+namespace {
+
+std::string Upper(std::string_view word) {
+  std::string upper(word);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+std::string Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// The attributes of an ODBC connection string, by upper-case name; a value
+// may stand in braces ("PWD={a;b}").
+std::map<std::string, std::string> OdbcAttributes(std::string_view connection) {
+  std::map<std::string, std::string> attributes;
+  size_t at = 0;
+  while (at < connection.size()) {
+    const size_t equals = connection.find('=', at);
+    if (equals == std::string_view::npos) break;
+    const std::string name = Upper(Trimmed(connection.substr(at, equals - at)));
+    size_t end;
+    std::string value;
+    if (equals + 1 < connection.size() && connection[equals + 1] == '{') {
+      const size_t close = connection.find('}', equals + 2);
+      end = close == std::string_view::npos ? connection.size() : close + 1;
+      value = std::string(connection.substr(equals + 2, end - equals - 3));
+      end = connection.find(';', end);
+    } else {
+      end = connection.find(';', equals + 1);
+      value = Trimmed(connection.substr(equals + 1, end - equals - 1));
+    }
+    attributes[name] = value;
+    at = end == std::string_view::npos ? connection.size() : end + 1;
+  }
+  return attributes;
+}
+
+// A libpq keyword's value, quoted as its connection strings want.
+std::string PqValue(std::string_view value) {
+  std::string quoted = "'";
+  for (const char c : value) {
+    if (c == '\'' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::string PqConnectionString(std::string_view odbc) {
+  static const std::pair<const char*, const char*> kKeywords[] = {
+      {"SERVERNAME", "host"}, {"SERVER", "host"},   {"PORT", "port"},    {"DATABASE", "dbname"},
+      {"UID", "user"},        {"USERNAME", "user"}, {"PWD", "password"}, {"PASSWORD", "password"}};
+  const std::map<std::string, std::string> attributes = OdbcAttributes(odbc);
+  std::map<std::string, std::string> keywords;
+  for (const auto& [odbcName, pqName] : kKeywords) {
+    const auto found = attributes.find(odbcName);
+    if (found != attributes.end() && !keywords.contains(pqName)) keywords[pqName] = found->second;
+  }
+  std::string conninfo;
+  for (const auto& [name, value] : keywords) conninfo += name + "=" + PqValue(value) + " ";
+  return conninfo;
+}
+
+class PostgresFloor final : public Floor {
+ public:
+  explicit PostgresFloor(PGconn* connection) : connection_(connection) {}
+  ~PostgresFloor() override { PQfinish(connection_); }
+
+  bool run(std::span<const std::string> statements, std::uint64_t* bytes) override {
+    std::uint64_t read = 0;
+    for (const std::string& sql : statements) {
+      PGresult* result = PQexec(connection_, sql.c_str());
+      if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        PQclear(result);
+        return fail();
+      }
+      const int rows = PQntuples(result), columns = PQnfields(result);
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+          const char* text = PQgetvalue(result, r, c);
+          read += static_cast<std::uint64_t>(PQgetlength(result, r, c)) +
+                  static_cast<unsigned char>(text[0]);
+        }
+      }
+      PQclear(result);
+    }
+    *bytes = read;
+    return true;
+  }
+
+  std::string error() const override { return error_; }
+
+  bool setSearchPath() {
+    PGresult* result = PQexec(connection_, "Set search_path To tesk_data, tesk_sys");
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    return ok || fail();
+  }
+
+ private:
+  bool fail() {
+    error_ = PQerrorMessage(connection_);
+    return false;
+  }
+
+  PGconn* connection_;
+  std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<Floor> OpenPostgresFloor(const std::string& connection, std::string* error) {
+  PGconn* pq = PQconnectdb(PqConnectionString(connection).c_str());
+  if (!pq || PQstatus(pq) != CONNECTION_OK) {
+    *error = pq ? PQerrorMessage(pq) : "no memory";
+    PQfinish(pq);
+    return nullptr;
+  }
+  auto floor = std::make_unique<PostgresFloor>(pq);
+  if (!floor->setSearchPath()) {
+    *error = floor->error();
+    return nullptr;
+  }
+  return floor;
+}
+
+}  // namespace pavex::bench
