@@ -1,0 +1,44 @@
+#include "bench/bench_report.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace pavex::bench {
+namespace {
+
+TEST(BenchReport, MedianOfOddAndEvenCounts) {
+  EXPECT_EQ(Median({}), 0);
+  EXPECT_EQ(Median({3}), 3);
+  EXPECT_EQ(Median({5, 1, 3}), 3);
+  EXPECT_EQ(Median({4, 1, 3, 2}), 2.5);
+}
+
+TEST(BenchReport, JsonHasTheCasesAndTheMemory) {
+  BenchReport report;
+  report.cases = {{"broad", 1.5, 0.5, "floor"}, {"narrow", 0.25, 0.25, "itself"}};
+  report.memoryPerRowBytes = 40.04;
+  std::ostringstream out;
+  PrintJson(report, out);
+  EXPECT_EQ(out.str(),
+            "{\"cases\": [{\"name\": \"broad\", \"component_s\": 1.500000, \"floor_s\": 0.500000, "
+            "\"ratio\": 3.000}, {\"name\": \"narrow\", \"component_s\": 0.250000, \"floor_s\": "
+            "0.250000, \"ratio\": 1.000}], \"memory_per_row_bytes\": 40.0}\n");
+}
+
+TEST(BenchReport, TableNamesEveryCase) {
+  BenchReport report;
+  report.title = "pavex bench: test";
+  report.cases = {{"selective", 0.2, 0.1, "the same SELECTs"}, {"late_bound", 0.3, 0.2, "early"}};
+  std::ostringstream out;
+  PrintTable(report, out);
+  const std::string table = out.str();
+  EXPECT_NE(table.find("pavex bench: test"), std::string::npos);
+  EXPECT_NE(table.find("selective          0.2000     0.1000     2.00   the same SELECTs"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("late_bound"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pavex::bench
