@@ -56,7 +56,12 @@ void TabStripWidget::paintTab(QPainter& painter, const TabView& tab, int rows) c
   }
   // Only the tabs of the row next to the page touch it.
   if (tab.row != rows - 1) option.state &= ~QStyle::State_Selected;
-  style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+  // The shape by the style; the caption centred in the model's width, which
+  // leaves no room for the style's own margins.
+  style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, this);
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  painter.drawText(tab.rect, Qt::AlignCenter | Qt::TextSingleLine, tab.caption);
   if (tab.selected && tab.row != rows - 1) {
     painter.save();
     painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
