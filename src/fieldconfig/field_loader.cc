@@ -5,6 +5,13 @@
 // a list that is not there) and goes to its leaving step; the host's event
 // handlers may do anything, so after every event the load makes sure its
 // lists are still loaded and otherwise ends the same way.
+//
+// A load that the library fails (a statement refused, a row or a value that
+// cannot be read) runs on as if the call had given nothing, and at its end
+// leaves the pair as never loaded: a half-read catalog or set of stored picks
+// would otherwise be taken for the whole by every later load, which matches
+// the stored picks against the candidates and so would drop the missing ones
+// for good, and the dialog would offer stored fields as not chosen.
 #include "fieldconfig/field_loader.h"
 
 #include "dbaccess/fetch_buffer.h"
@@ -76,6 +83,50 @@ bool isGivenBack(std::u16string_view key) {
   return tail > std::u16string_view(u"00");
 }
 
+// Notes whether any library call of a load failed. A call that gives 0 has
+// failed when the connection reports a reason; a move past the last row
+// gives 0 with none.
+class FailureNote {
+ public:
+  explicit FailureNote(std::int32_t hdbc) : hdbc_(hdbc) {}
+  // Notes the result of the call just made; returns it.
+  std::int32_t operator()(std::int32_t result) {
+    if (result == 0 && !Library::lastError(hdbc_).empty()) failed_ = true;
+    return result;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::int32_t hdbc_;
+  bool failed_ = false;
+};
+
+// The lists of the pair a load works on, as they were when it began: a
+// host's handler may replace them meanwhile, and then the new ones are not
+// the load's to touch.
+class LoadedLists {
+ public:
+  LoadedLists(const FieldLoadContext& context, std::int16_t index)
+      : canChoose_(element(context.frmSet.lstCanChoose, index)),
+        chose_(element(context.frmSet.lstChose, index)) {}
+
+  // After a load the library failed (see the top of this file): the pair
+  // as never loaded, both lists empty and the candidate list untagged, so
+  // that the next load reads everything afresh. Lists no longer loaded are
+  // left alone.
+  void forgetIfFailed(const FailureNote& note) const {
+    if (!note.failed() || !canChoose_ || !chose_) return;
+    if (!canChoose_->loaded() || !chose_->loaded()) return;
+    chose_->clear();
+    canChoose_->clear();
+    canChoose_->setTag(u"");
+  }
+
+ private:
+  std::shared_ptr<ui::ListView> canChoose_;
+  std::shared_ptr<ui::ListView> chose_;
+};
+
 bool takeCandidate(ui::ListView& canChoose, const std::u16string& strFieldName) {
   const bool wasEmpty = canChoose.count() == 0;
   for (int p = 1; p <= canChoose.count(); ++p) {
@@ -90,8 +141,9 @@ bool takeCandidate(ui::ListView& canChoose, const std::u16string& strFieldName) 
 // One run of LoadSelectedFields with its working storage.
 class SelectedFieldsLoad {
  public:
-  SelectedFieldsLoad(const FieldLoadContext& context, std::u16string table, std::int16_t index)
-      : context_(context), table_(std::move(table)), index_(index) {}
+  SelectedFieldsLoad(const FieldLoadContext& context, std::u16string table, std::int16_t index,
+                     FailureNote& note)
+      : context_(context), table_(std::move(table)), index_(index), note_(note) {}
 
   ui::Status run(std::int16_t blnWithRecordId) {
     canChoose_ = element(context_.frmSet.lstCanChoose, index_);
@@ -138,12 +190,12 @@ class SelectedFieldsLoad {
   }
 
   ui::Status readSettings() {
-    held_.reset(Library::execQuery(hdbc(), settingsStatement(table_)));
+    held_.reset(note_(Library::execQuery(hdbc(), settingsStatement(table_))));
     if (!held_.isOpen()) return ui::Status::ok();
-    for (std::int32_t row = Library::moveToFirstRow(held_.handle(), kind_); row != 0;
-         row = Library::moveNext(held_.handle())) {
-      (void)column_.fetch(held_.handle(), 1);
-      (void)description_.fetch(held_.handle(), 2);
+    for (std::int32_t row = note_(Library::moveToFirstRow(held_.handle(), kind_)); row != 0;
+         row = note_(Library::moveNext(held_.handle()))) {
+      (void)note_(column_.fetch(held_.handle(), 1));
+      (void)note_(description_.fetch(held_.handle(), 2));
       const std::u16string key = text::toUpper(column_.value());
       if (key.empty() || !takeCandidate(*canChoose_, key)) continue;
       const std::u16string text = description_.value();
@@ -157,11 +209,11 @@ class SelectedFieldsLoad {
   ui::Status appendRecordId() {
     held_.reset();
     if (selectsDatabases(kind_)) (void)Library::useDatabase(hdbc(), dbaccess::kSystemDatabase);
-    held_.reset(Library::execQuery(hdbc(), recordIdStatement(table_)));
-    if (!held_.isOpen() || Library::moveToFirstRow(held_.handle(), kind_) == 0) {
+    held_.reset(note_(Library::execQuery(hdbc(), recordIdStatement(table_))));
+    if (!held_.isOpen() || note_(Library::moveToFirstRow(held_.handle(), kind_)) == 0) {
       return ui::Status::ok();
     }
-    (void)column_.fetch(held_.handle(), 1);
+    (void)note_(column_.fetch(held_.handle(), 1));
     const std::u16string key = text::toUpper(column_.value());
     if (key.empty()) return ui::Status::ok();
     context_.events.LoadingSelectedFields(table_, key);
@@ -172,6 +224,7 @@ class SelectedFieldsLoad {
   const FieldLoadContext& context_;
   const std::u16string table_;
   const std::int16_t index_;
+  FailureNote& note_;
   std::shared_ptr<ui::ListView> canChoose_;
   std::shared_ptr<ui::ListView> chose_;
   std::int32_t kind_ = 0;
@@ -180,8 +233,17 @@ class SelectedFieldsLoad {
   FetchBuffer description_;
 };
 
+// LoadSelectedFields, noting its failures in `note` and leaving the pair as
+// it is: the caller forgets it.
+void loadSelectedFields(const FieldLoadContext& context, const std::u16string& table,
+                        std::int16_t index, std::int16_t blnWithRecordId, FailureNote& note) {
+  SelectedFieldsLoad load(context, table, index, note);
+  (void)load.run(blnWithRecordId);
+  load.leave();
+}
+
 ui::Status loadTableFields(const FieldLoadContext& context, const std::u16string& table,
-                           std::int16_t index, Statement& catalog) {
+                           std::int16_t index, Statement& catalog, FailureNote& note) {
   const std::int32_t kind = Library::dbsFlag();
   if (selectsDatabases(kind)) (void)Library::useDatabase(context.hdbc, dbaccess::kSystemDatabase);
   const std::shared_ptr<ui::ListView> canChoose = element(context.frmSet.lstCanChoose, index);
@@ -189,14 +251,14 @@ ui::Status loadTableFields(const FieldLoadContext& context, const std::u16string
   canChoose->setTag(table);
   canChoose->clear();
 
-  catalog.reset(Library::execQuery(context.hdbc, catalogStatement(table)));
+  catalog.reset(note(Library::execQuery(context.hdbc, catalogStatement(table))));
   if (catalog.isOpen()) {
     FetchBuffer column;
     FetchBuffer description;
-    for (std::int32_t row = Library::moveToFirstRow(catalog.handle(), kind); row != 0;
-         row = Library::moveNext(catalog.handle())) {
-      (void)column.fetch(catalog.handle(), 1);
-      (void)description.fetch(catalog.handle(), 2);
+    for (std::int32_t row = note(Library::moveToFirstRow(catalog.handle(), kind)); row != 0;
+         row = note(Library::moveNext(catalog.handle()))) {
+      (void)note(column.fetch(catalog.handle(), 1));
+      (void)note(description.fetch(catalog.handle(), 2));
       const std::u16string text = description.value();
       if (text.empty()) continue;
       context.events.LoadingFields(table, text);
@@ -211,7 +273,7 @@ ui::Status loadTableFields(const FieldLoadContext& context, const std::u16string
   const std::shared_ptr<ui::ListView> chose = element(context.frmSet.lstChose, index);
   if (!chose) return listNotLoaded();
   chose->clear();
-  LoadSelectedFields(context, table, index, kWithoutRecordId);
+  loadSelectedFields(context, table, index, kWithoutRecordId, note);
   return ui::Status::ok();
 }
 
@@ -221,16 +283,22 @@ void LoadTableFields(const FieldLoadContext& context, const std::u16string& strM
                      std::int16_t lstIndex) {
   // Copied: the name may live in a tab that a host's handler removes.
   const std::u16string table = strMainTableName;
-  Statement catalog;
-  (void)loadTableFields(context, table, lstIndex, catalog);
-  // Leaving: the catalog statement, if one was obtained, is freed here.
+  const LoadedLists lists(context, lstIndex);
+  FailureNote note(context.hdbc);
+  {
+    Statement catalog;
+    (void)loadTableFields(context, table, lstIndex, catalog, note);
+    // Leaving: the catalog statement, if one was obtained, is freed here.
+  }
+  lists.forgetIfFailed(note);
 }
 
 void LoadSelectedFields(const FieldLoadContext& context, const std::u16string& strMainTableName,
                         std::int16_t lstIndex, std::int16_t blnWithRecordId) {
-  SelectedFieldsLoad load(context, strMainTableName, lstIndex);
-  (void)load.run(blnWithRecordId);
-  load.leave();
+  const LoadedLists lists(context, lstIndex);
+  FailureNote note(context.hdbc);
+  loadSelectedFields(context, strMainTableName, lstIndex, blnWithRecordId, note);
+  lists.forgetIfFailed(note);
 }
 
 bool TakeCandidateField(FrmSet& frmSet, const std::u16string& strFieldName, std::int16_t lstIndex) {

@@ -5,6 +5,11 @@
 // request the table's record-identifier column (ST08 of SMTN). The loads
 // never fail to their caller: a run-time error ends the load, keeps what was
 // added, raises nothing more, frees what it holds and returns normally.
+// A load that the library fails (a statement refused, a row or a value that
+// cannot be read) raises its events as if the call had given nothing, and
+// at its end leaves the pair as never loaded: both lists empty and the
+// candidate list's Tag empty, so that nothing half-read stands for the
+// catalog or the stored picks and the next load reads everything afresh.
 #pragma once
 
 #include <cstdint>

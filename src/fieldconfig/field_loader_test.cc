@@ -5,6 +5,7 @@
 
 #include "fieldconfig/field_test_support.h"
 #include "pavex/text/text.h"
+#include "zavazaz/zavazaz_testing.h"
 
 namespace pavex::fieldconfig::testing {
 namespace {
@@ -271,13 +272,71 @@ TEST_F(FieldLoaderTest, ReloadGivesBackChosenFieldsWhoseKeyEndsAbove00) {
   EXPECT_EQ(chosen(), Lines{});
 }
 
-TEST_F(FieldLoaderTest, AFailedSettingsStatementStillFinishesOnce) {
+TEST_F(FieldLoaderTest, AFailedSettingsStatementStillFinishesOnceAndLeavesThePairUnloaded) {
   db_.addTable("CONTRACT");
   db_.exec("TESK_DATA", "Drop Table XTJS");
+  std::vector<Lines> chosenAtTheEvents;
+  events_.onEvent = [&] { chosenAtTheEvents.push_back(chosen()); };
   loadSelected(kWithRecordId);
-  EXPECT_EQ(chosen(), (Lines{"ID00:IDNO:1"}));
   EXPECT_EQ(events_.lines,
             (Lines{"LoadingSelectedFields CONTRACT ID00", "LoadFinishSelectedFields CONTRACT"}));
+  EXPECT_EQ(chosenAtTheEvents.back(), (Lines{"ID00:IDNO:1"}));
+  EXPECT_EQ(chosen(), Lines{});
+  EXPECT_EQ(canChoose(i_).tag(), u"");
+}
+
+// Where the library fails one call of a LoadTableFields: the calls before it
+// succeed (the catalog holds A and B, XTJS stores A).
+struct LoadFailureCase {
+  const char* name;
+  int after;
+};
+
+const LoadFailureCase kLoadFailures[] = {
+    {"catalog statement", 2},   {"first catalog row", 3}, {"catalog column", 4},
+    {"catalog description", 5}, {"next catalog row", 6},  {"settings statement", 12},
+    {"first settings row", 13}, {"settings column", 14},
+};
+
+class LoadFailureTest : public FieldLoaderTest,
+                        public ::testing::WithParamInterface<LoadFailureCase> {
+ protected:
+  ~LoadFailureTest() override { zvz_InjectFault(0, ZVZ_FAULT_OFF); }
+};
+
+TEST_P(LoadFailureTest, LeavesThePairUnloadedAndTheNextLoadReadsItWhole) {
+  db_.addTable("CONTRACT");
+  db_.addColumn("CONTRACT", "A", "甲");
+  db_.addColumn("CONTRACT", "B", "乙");
+  db_.addStored(1, "CONTRACT", "A", "甲");
+  zvz_InjectFault(GetParam().after, ZVZ_FAULT_TRANSIENT);
+  loadTable();
+  zvz_InjectFault(0, ZVZ_FAULT_OFF);
+  ASSERT_EQ(zvz_InjectedFaultCount(), 1);
+  EXPECT_EQ(candidates(), Lines{});
+  EXPECT_EQ(chosen(), Lines{});
+  EXPECT_EQ(canChoose(i_).tag(), u"");
+
+  // Nothing half-read filters the stored picks of the next loads.
+  loadSelected(kWithRecordId);
+  EXPECT_EQ(chosen(), (Lines{"A:甲:1", "ID00:IDNO:2"}));
+  loadTable();
+  EXPECT_EQ(candidates(), (Lines{"B:乙:-"}));
+  EXPECT_EQ(chosen(), (Lines{"A:甲:1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, LoadFailureTest, ::testing::ValuesIn(kLoadFailures), CaseName());
+
+TEST_F(FieldLoaderTest, AValueUnreadOnTheSearchPathDropsNoStoredPickFromLaterLoads) {
+  db_.addTable("CONTRACT");
+  db_.addStored(1, "CONTRACT", "A", "甲");
+  db_.addStored(2, "CONTRACT", "B", "乙");
+  zvz_InjectFault(4, ZVZ_FAULT_TRANSIENT);  // the first stored row's column
+  loadSelected(kWithRecordId);
+  zvz_InjectFault(0, ZVZ_FAULT_OFF);
+  EXPECT_EQ(chosen(), Lines{});
+  loadSelected(kWithRecordId);
+  EXPECT_EQ(chosen(), (Lines{"A:甲:1", "B:乙:2", "ID00:IDNO:3"}));
 }
 
 TEST_F(FieldLoaderTest, AnApostropheInTheTableNameStaysInsideOneLiteral) {
