@@ -78,6 +78,9 @@ class FrmSet : public ui::Form {
   std::int16_t intCurrentTab = 0;
   std::int32_t lngLastClick = 0;
   bool blnChangesHandled = false;
+  // A failed save could not roll its transaction back, so it may still be
+  // open on plngHdbc: the next save and every close end it first.
+  bool blnTransactionLeftOpen = false;
 
   // The candidate list of the tab at a 1-based position, or nullptr.
   ui::ListView* candidateListAt(int position) const;

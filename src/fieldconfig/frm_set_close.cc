@@ -26,6 +26,9 @@ void FrmSet::cmdCancelClick() {
 }
 
 void FrmSet::onUnload(int& cancel) {
+  // A transaction a failed save left open is not left behind on the host's
+  // connection, whether the dialog hides or the component goes.
+  EndTransactionLeftOpen(*this);
   if (!tag().empty()) return;  // the component is going: close for good
   if (!blnChangesHandled) cmdCancelClick();
   hide();

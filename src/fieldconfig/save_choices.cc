@@ -82,11 +82,18 @@ void markSaved(const std::vector<ListPair>& pairs) {
 // The library calls of one save, stopping at the first failure.
 class SaveTransaction {
  public:
-  explicit SaveTransaction(std::int32_t hdbc) : hdbc_(hdbc) {}
+  // `leftOpen`: whether an earlier save left its transaction open; kept up
+  // to date by run().
+  SaveTransaction(std::int32_t hdbc, bool& leftOpen) : hdbc_(hdbc), leftOpen_(leftOpen) {}
 
   SaveResult run(const SavePlan& plan) {
     if (write(plan)) return {};
-    if (begun_) (void)Library::rollbackTransaction(hdbc_);
+    if (begun_) {
+      // Once the commit was asked for, nothing of the transaction is left,
+      // whatever the commit gave.
+      const bool rolledBack = Library::rollbackTransaction(hdbc_) > 0;
+      if (!rolledBack && !commitAsked_) leftOpen_ = true;
+    }
     (void)Library::useDatabase(hdbc_, dbaccess::kSystemDatabase);
     return {SaveResult::Outcome::kRolledBack, reason_};
   }
@@ -97,8 +104,7 @@ class SaveTransaction {
                u"无法打开数据库 TESK_DATA")) {
       return false;
     }
-    if (!check(Library::beginTransaction(hdbc_) > 0, u"无法开始事务")) return false;
-    begun_ = true;
+    if (!check(begin(), u"无法开始事务")) return false;
     if (!plan.insertions.empty()) {
       const std::int32_t greatest =
           Library::maxNo(hdbc_, dbaccess::kSettingsRowNumber, dbaccess::kSettingsTable);
@@ -121,7 +127,19 @@ class SaveTransaction {
                u"无法打开数据库 TESK_SYS")) {
       return false;
     }
+    commitAsked_ = true;
     return check(Library::commitTransaction(hdbc_) > 0, u"无法提交事务");
+  }
+
+  // Begins the transaction. When that fails while an earlier save's
+  // transaction may still be open, rolls that one back and begins again.
+  bool begin() {
+    begun_ = Library::beginTransaction(hdbc_) > 0;
+    if (!begun_ && leftOpen_ && Library::rollbackTransaction(hdbc_) > 0) {
+      begun_ = Library::beginTransaction(hdbc_) > 0;
+    }
+    if (begun_) leftOpen_ = false;
+    return begun_;
   }
 
   // Notes the reason of a failed call, read before any further call.
@@ -133,7 +151,9 @@ class SaveTransaction {
   }
 
   std::int32_t hdbc_;
+  bool& leftOpen_;
   bool begun_ = false;
+  bool commitAsked_ = false;
   std::u16string reason_;
 };
 
@@ -141,9 +161,15 @@ class SaveTransaction {
 
 SaveResult SaveFieldChoices(FrmSet& frmSet) {
   const std::vector<ListPair> pairs = LoadedPairs(frmSet);
-  SaveResult result = SaveTransaction(frmSet.plngHdbc).run(planSave(pairs));
+  SaveResult result =
+      SaveTransaction(frmSet.plngHdbc, frmSet.blnTransactionLeftOpen).run(planSave(pairs));
   if (result.saved()) markSaved(pairs);
   return result;
+}
+
+void EndTransactionLeftOpen(FrmSet& frmSet) {
+  if (!frmSet.blnTransactionLeftOpen) return;
+  if (Library::rollbackTransaction(frmSet.plngHdbc) > 0) frmSet.blnTransactionLeftOpen = false;
 }
 
 }  // namespace pavex::fieldconfig

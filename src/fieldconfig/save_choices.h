@@ -29,8 +29,15 @@ struct [[nodiscard]] SaveResult {
 // with moved-back stored fields. On success every chosen item's Tag becomes
 // its position and every candidate's Tag Empty. On the first failed library
 // call the transaction is rolled back, "TESK_SYS" selected again, and no
-// list or tag is changed: the moves stay pending.
+// list or tag is changed: the moves stay pending. When that rollback fails
+// too, frmSet.blnTransactionLeftOpen is set; a later save whose transaction
+// cannot begin then rolls the old one back and begins again.
 SaveResult SaveFieldChoices(FrmSet& frmSet);
+
+// Rolls back the transaction a failed save left open
+// (frmSet.blnTransactionLeftOpen), so that the host's connection is not
+// left inside it; the flag stays set while the rollback fails.
+void EndTransactionLeftOpen(FrmSet& frmSet);
 
 // Undoes the moves in the lists: newly chosen fields go back to the end of
 // the candidates, moved-back stored fields return to the chosen list near

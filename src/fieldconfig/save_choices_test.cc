@@ -225,6 +225,41 @@ TEST_F(SaveTest, AFieldAnotherUserSavedMeanwhileFailsTheSaveWithTheDatabasesReas
   EXPECT_TRUE(dialog_->visible());
 }
 
+// The connection fails from the second insertion on, the rollback too: the
+// first row stays inside a transaction that is still open.
+class TransactionLeftOpenTest : public SaveTest {
+ protected:
+  TransactionLeftOpenTest() {
+    fill(chose(i_), {"P", "Q"});
+    zvz_InjectFault(4, ZVZ_FAULT_PERSISTENT);
+    save();
+    zvz_InjectFault(0, ZVZ_FAULT_OFF);
+  }
+};
+
+TEST_F(TransactionLeftOpenTest, ClosingTheDialogRollsItBack) {
+  EXPECT_TRUE(dialog_->blnTransactionLeftOpen);
+  EXPECT_TRUE(dialog_->visible());
+  LibraryTrace trace;
+  cancel();
+  EXPECT_EQ(trace.lines(), (Lines{"odbc_RollbackTrans"}));
+  EXPECT_FALSE(dialog_->blnTransactionLeftOpen);
+  EXPECT_EQ(db_.stored(), Lines{});
+  EXPECT_EQ(odbc_BeginTrans(db_.hdbc()), 1);  // the host's own transaction
+  EXPECT_EQ(odbc_RollbackTrans(db_.hdbc()), 1);
+}
+
+TEST_F(TransactionLeftOpenTest, TheNextSaveRollsItBackAndBeginsAgain) {
+  LibraryTrace trace;
+  save();
+  const Lines transactions = {"odbc_BeginTrans", "odbc_RollbackTrans", "odbc_BeginTrans"};
+  ASSERT_GE(trace.lines().size(), 4u);
+  EXPECT_EQ(Lines(trace.lines().begin() + 1, trace.lines().begin() + 4), transactions);
+  EXPECT_FALSE(dialog_->blnTransactionLeftOpen);
+  EXPECT_EQ(db_.stored(), (Lines{"1 A P P", "2 A Q Q"}));
+  EXPECT_FALSE(dialog_->visible());
+}
+
 TEST_F(SaveTest, ARowNumberBeyond32BitsFailsTheSave) {
   db_.addStored(2147483647, "OTHER", "Z", "末");
   fill(chose(i_), {"P"});
