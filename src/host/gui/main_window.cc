@@ -79,6 +79,7 @@ MainWindow::MainWindow(DbConnection& db, const std::string& target)
   table_->setModel(&results_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(0, 110);
   table_->setColumnWidth(1, 60);

@@ -58,7 +58,9 @@ void TabStripWidget::paintTab(QPainter& painter, const TabView& tab, int rows) c
   if (tab.row != rows - 1) option.state &= ~QStyle::State_Selected;
   // The shape by the style; the caption centred in the model's width, which
   // leaves no room for the style's own margins.
+  painter.save();  // the style may leave its clipping behind
   style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, this);
+  painter.restore();
   painter.setPen(
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   painter.drawText(tab.rect, Qt::AlignCenter | Qt::TextSingleLine, tab.caption);
