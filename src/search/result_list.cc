@@ -38,16 +38,14 @@ ResultList::FieldId ResultList::addField(SystemId system, std::u16string descrip
 void ResultList::append(FieldId field, std::int32_t recordNumber, std::u16string_view text) {
   assert(field < fields_.size());
   ++changes_;
+  const Row row{texts_.add(text), static_cast<std::uint32_t>(text.size()), field, recordNumber};
   if (gapSize() > 0 && gapEnd_ == rows_.size()) {
-    Row& slot = rows_[gapBegin_++];
-    slot.text.assign(text);
-    slot.field = field;
-    slot.recordNumber = recordNumber;
+    rows_[gapBegin_++] = row;
     return;
   }
   // Rows behind a gap in the middle are the last ones, so the new row goes
   // behind them.
-  rows_.push_back({std::u16string(text), field, recordNumber});
+  rows_.push_back(row);
 }
 
 const ResultList::Row& ResultList::at(std::size_t position) const {
@@ -60,7 +58,8 @@ ResultRowView ResultList::view(int position) const {
   const Row& r = at(static_cast<std::size_t>(position - 1));
   const FieldRecord& field = fields_[r.field];
   const SystemRecord& system = systems_[field.system];
-  return {r.text, system.description, field.description, field.column, system.key, r.recordNumber};
+  return {textOf(r),    system.description, field.description,
+          field.column, system.key,         r.recordNumber};
 }
 
 ResultRow ResultList::row(int position) const {
@@ -115,15 +114,29 @@ ui::Status ResultList::remove(int position, int n) {
   }
   ++changes_;
   moveGapTo(static_cast<std::size_t>(position - 1));
-  for (int k = 0; k < n; ++k) {
-    std::u16string().swap(rows_[gapEnd_ + k].text);  // gives the value's memory back
-  }
+  for (int k = 0; k < n; ++k) removedCharacters_ += rows_[gapEnd_ + k].length;
   gapEnd_ += static_cast<std::size_t>(n);
   if (live() == 0) {
     rows_.clear();
     gapBegin_ = gapEnd_ = 0;
+    texts_.clear();
+    removedCharacters_ = 0;
+  } else if (removedCharacters_ > texts_.characters() - removedCharacters_) {
+    // Each compaction copies no more than the removals since the last one
+    // gave back, so narrowing stays linear.
+    compactTexts();
   }
   return ui::Status::ok();
+}
+
+void ResultList::compactTexts() {
+  TextArena compacted;
+  for (std::size_t position = 0; position < live(); ++position) {
+    Row& row = rows_[position < gapBegin_ ? position : position + gapSize()];
+    row.text = compacted.add(textOf(row));
+  }
+  texts_ = std::move(compacted);
+  removedCharacters_ = 0;
 }
 
 void ResultList::clear() {
@@ -131,6 +144,8 @@ void ResultList::clear() {
   ++generation_;
   rows_.clear();
   gapBegin_ = gapEnd_ = 0;
+  texts_.clear();
+  removedCharacters_ = 0;
   systems_.clear();
   fields_.clear();
 }
@@ -138,7 +153,7 @@ void ResultList::clear() {
 std::size_t ResultList::rowBytes() { return sizeof(Row); }
 
 std::size_t ResultList::memoryBytes() const {
-  std::size_t bytes = rows_.capacity() * sizeof(Row);
+  std::size_t bytes = rows_.capacity() * sizeof(Row) + texts_.bytes();
   bytes += systems_.capacity() * sizeof(SystemRecord);
   for (const SystemRecord& s : systems_) bytes += heapBytes(s.description) + heapBytes(s.key);
   bytes += fields_.capacity() * sizeof(FieldRecord);

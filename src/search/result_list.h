@@ -12,9 +12,11 @@
 // The list is held compactly: the texts of a system and of a chosen field are
 // stored once (a system record and field records, made by addSystem and
 // addField) and every row names its field record; the record number is kept
-// as an integer and formatted when read. Removing rows costs what the rows
-// between the previous removal and this one cost to move, so a walk that
-// removes rows front to back (as the narrowing does) is linear overall.
+// as an integer and formatted when read; the values' characters are packed
+// into large blocks (TextArena). Removing rows costs what the rows between
+// the previous removal and this one cost to move, so a walk that removes rows
+// front to back (as the narrowing does) is linear overall; the characters of
+// removed rows are given back once they outweigh those of the rows left.
 //
 // Single-threaded; every call runs on the thread of the component.
 #pragma once
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "pavex/ui/status.h"
+#include "search/text_arena.h"
 
 namespace pavex::search {
 
@@ -87,15 +90,17 @@ class ResultList {
   // Goes up with every clear(), after which system and field ids are void.
   std::uint64_t generation() const { return generation_; }
 
-  // The bytes the list holds beyond the characters of its values: row
-  // slots (spare ones included), system and field records with their texts.
+  // The bytes the list holds: row slots (spare ones included), the blocks of
+  // the values' characters (with what removed rows left there), system and
+  // field records with their texts.
   std::size_t memoryBytes() const;
   // The size of one row slot.
   static std::size_t rowBytes();
 
  private:
   struct Row {
-    std::u16string text;
+    TextArena::Place text;
+    std::uint32_t length;  // of the text
     FieldId field;
     std::int32_t recordNumber;
   };
@@ -115,6 +120,9 @@ class ResultList {
   const Row& at(std::size_t position) const;
   // Moves the gap so that it begins at a 0-based position.
   void moveGapTo(std::size_t position);
+  std::u16string_view textOf(const Row& row) const { return texts_.text(row.text, row.length); }
+  // Copies the texts of the rows left into a new arena.
+  void compactTexts();
 
   // Rows sit in slots [0, gapBegin_) and [gapEnd_, size): the slots of the
   // gap between are empty, left by removals. Appending fills the gap when it
@@ -122,6 +130,8 @@ class ResultList {
   std::vector<Row> rows_;
   std::size_t gapBegin_ = 0;
   std::size_t gapEnd_ = 0;
+  TextArena texts_;
+  std::size_t removedCharacters_ = 0;  // in texts_, of rows removed since
   std::vector<SystemRecord> systems_;
   std::vector<FieldRecord> fields_;
   std::uint64_t changes_ = 0;

@@ -117,6 +117,29 @@ TEST_F(ResultListTest, AgreesWithAPlainListUnderRandomChanges) {
   }
 }
 
+TEST_F(ResultListTest, LongValuesAndValuesLeftAfterMostAreRemoved) {
+  const auto field = list_.addField(list_.addSystem(u"合同", u"CONTRACT"), u"标题", u"TITLE");
+  const std::u16string longValue(100000, u'长');  // longer than a block of characters
+  for (int n = 1; n <= 3000; ++n) {
+    list_.append(field, n, n == 1500 ? longValue : u"value " + number(n));
+  }
+  // Front to back, as the narrowing removes, keeping every tenth row.
+  for (int position = 1; position <= list_.count();) {
+    if (list_.view(position).recordNumber % 10 == 0) {
+      ++position;
+    } else {
+      ASSERT_TRUE(list_.remove(position).isOk());
+    }
+  }
+  ASSERT_EQ(list_.count(), 300);
+  EXPECT_EQ(list_.view(1).text, u"value 10");
+  EXPECT_EQ(list_.view(150).text, longValue);
+  EXPECT_EQ(list_.view(300).text, u"value 3000");
+  list_.append(field, 3001, u"after");
+  EXPECT_EQ(list_.view(301).text, u"after");
+  EXPECT_EQ(list_.view(151).text, u"value 1510");
+}
+
 TEST_F(ResultListTest, OutOfBoundsRemovesNothing) {
   fill(2);
   for (auto [position, n] : {std::pair{0, 1}, {5, 1}, {4, 2}, {1, 0}, {1, 5}}) {

@@ -1,0 +1,41 @@
+#include "search/text_arena.h"
+
+#include <algorithm>
+
+namespace pavex::search {
+
+TextArena::Place TextArena::add(std::u16string_view text) {
+  characters_ += text.size();
+  if (text.size() > kBlockCharacters) {
+    // A block of its own, which ordinary texts do not use.
+    blocks_.push_back({std::make_unique_for_overwrite<char16_t[]>(text.size()), text.size()});
+    std::copy(text.begin(), text.end(), blocks_.back().characters.get());
+    if (current_ == blocks_.size() - 1) current_ = blocks_.size();
+    return {static_cast<std::uint32_t>(blocks_.size() - 1), 0};
+  }
+  if (current_ >= blocks_.size() || used_ + text.size() > kBlockCharacters) {
+    blocks_.push_back(
+        {std::make_unique_for_overwrite<char16_t[]>(kBlockCharacters), kBlockCharacters});
+    current_ = blocks_.size() - 1;
+    used_ = 0;
+  }
+  const Place place{static_cast<std::uint32_t>(current_), static_cast<std::uint32_t>(used_)};
+  std::copy(text.begin(), text.end(), blocks_[current_].characters.get() + used_);
+  used_ += text.size();
+  return place;
+}
+
+void TextArena::clear() {
+  blocks_.clear();
+  used_ = 0;
+  characters_ = 0;
+  current_ = 0;
+}
+
+std::size_t TextArena::bytes() const {
+  std::size_t bytes = blocks_.capacity() * sizeof(Block);
+  for (const Block& block : blocks_) bytes += block.size * sizeof(char16_t);
+  return bytes;
+}
+
+}  // namespace pavex::search

@@ -1,0 +1,61 @@
+// The texts of the result list's values, packed one after the other into
+// large blocks, so that a value costs its characters and nothing more: no
+// allocation of its own, no allocator header, no spare capacity.
+//
+// Texts are only added; they all go at once (clear), or by copying the ones
+// still wanted into a new arena (see ResultList).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace pavex::search {
+
+class TextArena {
+ public:
+  // Where a text lies: its block and its first character there.
+  struct Place {
+    std::uint32_t block;
+    std::uint32_t offset;
+  };
+
+  TextArena() = default;
+  TextArena(TextArena&&) = default;
+  TextArena& operator=(TextArena&&) = default;
+
+  // Copies TEXT into the arena. A text longer than a block gets a block of
+  // its own.
+  Place add(std::u16string_view text);
+  // REQUIRES: PLACE came from add() of a text of LENGTH characters, and no
+  // clear() since.
+  std::u16string_view text(Place place, std::size_t length) const {
+    return {blocks_[place.block].characters.get() + place.offset, length};
+  }
+
+  void clear();
+  // The bytes the blocks take.
+  std::size_t bytes() const;
+  // The characters added since the last clear().
+  std::size_t characters() const { return characters_; }
+
+ private:
+  // Characters per block: large enough that a block's unused end is small
+  // against what it holds.
+  static constexpr std::size_t kBlockCharacters = 32 * 1024;
+
+  struct Block {
+    std::unique_ptr<char16_t[]> characters;
+    std::size_t size;  // capacity in characters
+  };
+
+  std::vector<Block> blocks_;
+  std::size_t used_ = 0;  // characters used in the last ordinary block
+  std::size_t characters_ = 0;
+  // The block that ordinary texts go to, or blocks_.size() when none.
+  std::size_t current_ = 0;
+};
+
+}  // namespace pavex::search
