@@ -24,7 +24,8 @@ QtApplication::~QtApplication() {
 std::unique_ptr<QtApplication> QtApplication::start(std::string* error) {
   std::unique_ptr<QtApplication> started(new QtApplication());
   if (QApplication::instance() == nullptr) {
-    if (!DisplayReachable(error)) return nullptr;
+    const std::unique_ptr<DisplayProbe> probe = ReachDisplay(error);
+    if (!probe) return nullptr;
     started->owned_ = std::make_unique<Owned>();
     // The component's windows come and go; the application does not end
     // with the last of them.
