@@ -61,7 +61,14 @@ int RunGuiCommand(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if ((arg == "--db" || arg == "--target") && i + 1 < argc && target.empty()) {
-      target = (arg == "--db" ? "sqlite:" : "") + std::string(argv[++i]);
+      const std::string value = argv[++i];
+      // Opening a folder would make an empty database; the desktop host
+      // opens only one that is there.
+      if (arg == "--db" && !std::filesystem::exists(std::filesystem::path(value) / "TESK_SYS.db")) {
+        return Fail("no database in " + value +
+                    " (pavex init-db DIR creates one, --demo with sample data)");
+      }
+      target = (arg == "--db" ? "sqlite:" : "") + value;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
