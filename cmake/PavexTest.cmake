@@ -1,5 +1,6 @@
 # pavex_add_test(NAME SOURCES... LIBS... [LABELS...]): a GoogleTest binary registered with
-# CTest, its tests carrying the LABELS (ctest -L LABEL runs them alone).
+# CTest, its tests carrying the LABELS (ctest -L LABEL runs them alone); tests labelled
+# "servers" hold the lock pavex_servers.
 function(pavex_add_test name)
   if(NOT PAVEX_BUILD_TESTS)
     return()
@@ -7,7 +8,13 @@ function(pavex_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # Tests on the private database servers take turns (RESOURCE_LOCK
+  # pavex_servers), since the scripted tests there empty the servers first.
+  set(lock)
+  if("servers" IN_LIST T_LABELS)
+    set(lock RESOURCE_LOCK pavex_servers)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
                        PROPERTIES ENVIRONMENT "PAVEX_REGISTRY=${PROJECT_BINARY_DIR}/test-registry"
-                                  LABELS "${T_LABELS}")
+                                  LABELS "${T_LABELS}" ${lock})
 endfunction()

@@ -4,6 +4,16 @@
 # With -DXVFB_RUN=... -DDISPLAY_NUMBER=N the script runs with the real
 # windows (pavex host --ui qt) on an X server of its own, started by
 # xvfb-run at the first free display from N on.
+#
+# With -DSERVER=NAME -DTARGET_VAR=VARIABLE -DSERVERS=scripts/servers the
+# script runs on a database server instead: the target in the environment
+# variable VARIABLE (an "odbc:..." target that `scripts/servers` wrote) takes
+# the place of every JSON string "sqlite:db" of the script, after
+# `scripts/servers reset "$PAVEX_SERVERS_DIR"` has emptied the servers. The
+# files SCRIPT and EXPECTED with ".NAME" before their extension, where they
+# exist, are taken instead of SCRIPT and EXPECTED: a server's own script or
+# output, where it really differs. Without the variable the test prints
+# "SKIP: ..." and passes as skipped.
 foreach(var PAVEX SCRIPT EXPECTED WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_script_test.cmake needs -D${var}=...")
@@ -12,6 +22,43 @@ endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+
+# FILE with ".SERVER" before its extension when that file exists, else FILE.
+function(server_variant file out)
+  string(REGEX REPLACE "(\\.[a-z]+)$" ".${SERVER}\\1" variant "${file}")
+  if(EXISTS "${variant}")
+    set(${out} "${variant}" PARENT_SCOPE)
+  else()
+    set(${out} "${file}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(DEFINED SERVER)
+  set(target "$ENV{${TARGET_VAR}}")
+  if(target STREQUAL "")
+    message("SKIP: ${TARGET_VAR} is not set (scripts/servers run -- ctest -L servers)")
+    return()
+  endif()
+  if("$ENV{PAVEX_SERVERS_DIR}" STREQUAL "")
+    message(FATAL_ERROR "${TARGET_VAR} is set but PAVEX_SERVERS_DIR is not: the scripts need "
+                        "servers that `scripts/servers reset` may empty")
+  endif()
+  execute_process(COMMAND "${SERVERS}" reset "$ENV{PAVEX_SERVERS_DIR}"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scripts/servers reset ended with ${status}")
+  endif()
+  server_variant("${SCRIPT}" SCRIPT)
+  server_variant("${EXPECTED}" EXPECTED)
+  # The target as a JSON string: backslashes and quotes escaped.
+  string(REPLACE "\\" "\\\\" json_target "${target}")
+  string(REPLACE "\"" "\\\"" json_target "${json_target}")
+  file(READ "${SCRIPT}" script_text)
+  string(REPLACE "\"sqlite:db\"" "\"${json_target}\"" script_text "${script_text}")
+  set(SCRIPT "${WORK}/script.jsonl")
+  file(WRITE "${SCRIPT}" "${script_text}")
+endif()
+
 # The component's registration of this run stays in its folder.
 set(ENV{PAVEX_REGISTRY} "${WORK}/registry")
 
