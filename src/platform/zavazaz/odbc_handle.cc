@@ -23,6 +23,19 @@ std::string utf8FromWide(const SQLWCHAR* text, size_t length) {
   return pavex::text::toUtf8(std::u16string(text, text + length));
 }
 
+std::string_view withoutDriverTags(std::string_view text) {
+  const std::string_view whole = text;
+  while (text.starts_with('[')) {
+    const size_t close = text.find(']');
+    if (close == std::string_view::npos ||
+        text.substr(1, close - 1).find('[') != std::string_view::npos) {
+      break;
+    }
+    text.remove_prefix(close + 1);
+  }
+  return text.empty() ? whole : text;
+}
+
 OdbcHandle::~OdbcHandle() { reset(); }
 
 OdbcHandle::OdbcHandle(OdbcHandle&& other) noexcept
@@ -75,7 +88,9 @@ Status OdbcHandle::check(SQLRETURN rc, std::string_view what, Damage* damage) co
       *damage = Damage::kTransactionLost;
     }
     message += first ? ": [" : "; [";
-    message += sqlState + "] " + utf8FromWide(text.data(), shown);
+    const std::string reason = utf8FromWide(text.data(), shown);
+    message += sqlState + "] ";
+    message += withoutDriverTags(reason);
     first = false;
   }
   if (first) message += ": the driver gave no reason";

@@ -32,6 +32,13 @@ inline bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCC
 // deadlock, a serialization failure) takes the whole open transaction.
 enum class Damage { kNone, kTransactionLost };
 
+// The text of a diagnostic record without the tags in brackets that drivers
+// and the driver manager put before it ("[ma-3.1.15][10.11.19-MariaDB]",
+// "[unixODBC][Driver Manager]"): they name software versions, not the
+// reason, and would make every message change with an upgrade. TEXT itself
+// when it holds nothing else.
+std::string_view withoutDriverTags(std::string_view text);
+
 // One environment, connection or statement handle, freed when it goes.
 // (A connection handle must be disconnected by its owner first.)
 class OdbcHandle {
@@ -51,7 +58,8 @@ class OdbcHandle {
 
   // The outcome of the call on this handle that returned RC: ok when it
   // succeeded (SQL_NO_DATA too), else the failure of WHAT with the
-  // handle's diagnostic records ("[SQLSTATE] message"). A failure that
+  // handle's diagnostic records ("[SQLSTATE] message", without driver
+  // tags). A failure that
   // takes the transaction is noted in *DAMAGE (when given); nothing else
   // changes it.
   [[nodiscard]] Status check(SQLRETURN rc, std::string_view what, Damage* damage = nullptr) const;
