@@ -10,14 +10,30 @@ namespace pavex::dbaccess {
 FetchBuffer::FetchBuffer() { narrow_[0] = '\0'; }
 
 std::int32_t FetchBuffer::fetch(std::int32_t hstmt, std::int32_t column) {
-  std::memset(narrow_, ' ', kCharacters);
+  // 1024 blanks again: the library wrote only the value and its NUL, so only
+  // those bytes are blanked; the rest still are.
+  std::memset(narrow_, ' ', written_);
   narrow_[kCharacters] = '\0';
   const std::int32_t result = Library::getData(hstmt, column, narrow_);
-  // The library writes the value and its NUL; whatever follows the NUL is
-  // blanks and falls away in cutAtNull, so only the value is converted back.
+  // Whatever follows the NUL is blanks and falls away in cutAtNull, so only
+  // the value is converted back.
   const std::size_t length = ::strnlen(narrow_, kCharacters);
-  value_ = cutAtNull(text::fromNarrow(std::string_view(narrow_, length)));
+  written_ = length < kCharacters ? length + 1 : kCharacters;
+  text::fromNarrow(std::string_view(narrow_, length), &value_);
+  cutAtNull(&value_);
   return result;
+}
+
+void cutAtNull(std::u16string* text) {
+  const std::size_t nul = text->find(u'\0');
+  if (nul != std::u16string::npos) text->resize(nul);
+  const std::size_t last = text->find_last_not_of(u' ');
+  if (last == std::u16string::npos) {
+    text->clear();
+    return;
+  }
+  text->resize(last + 1);
+  text->erase(0, text->find_first_not_of(u' '));
 }
 
 std::u16string cutAtNull(std::u16string_view buffer) {

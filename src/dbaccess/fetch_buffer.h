@@ -25,11 +25,16 @@ class FetchBuffer {
 
  private:
   char narrow_[kCharacters + 1];
+  // The bytes at the start of narrow_ that the last fetch wrote (its value
+  // and NUL): all the others are still blanks.
+  std::size_t written_ = kCharacters;
   std::u16string value_;
 };
 
 // CutAtNull: the text before the first NUL (all of it if none), without
 // leading and trailing U+0020 blanks.
 std::u16string cutAtNull(std::u16string_view buffer);
+// The same on *text, in place.
+void cutAtNull(std::u16string* text);
 
 }  // namespace pavex::dbaccess

@@ -12,27 +12,35 @@
 
 namespace pavex::text {
 
-std::u16string fromUtf8(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
+void fromUtf8(std::string_view utf8, std::u16string* out) {
+  // A UTF-8 byte never makes more than one UTF-16 unit (four bytes make two),
+  // so the output fits in as many units as the input has bytes.
+  out->resize(utf8.size());
+  char16_t* d = out->data();
   const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
   const int32_t length = static_cast<int32_t>(utf8.size());
   int32_t i = 0;
   while (i < length) {
     if (s[i] < 0x80) {  // The common case, kept out of the decoder.
-      out.push_back(static_cast<char16_t>(s[i++]));
+      *d++ = static_cast<char16_t>(s[i++]);
       continue;
     }
     UChar32 c;
     U8_NEXT(s, i, length, c);
     if (c < 0) c = 0xFFFD;
     if (c <= 0xFFFF) {
-      out.push_back(static_cast<char16_t>(c));
+      *d++ = static_cast<char16_t>(c);
     } else {
-      out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-      out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+      *d++ = static_cast<char16_t>(U16_LEAD(c));
+      *d++ = static_cast<char16_t>(U16_TRAIL(c));
     }
   }
+  out->resize(static_cast<size_t>(d - out->data()));
+}
+
+std::u16string fromUtf8(std::string_view utf8) {
+  std::u16string out;
+  fromUtf8(utf8, &out);
   return out;
 }
 
@@ -72,6 +80,20 @@ bool isUtf8OrAscii(const char* codeset) {
          *codeset == '\0';
 }
 
+// isUtf8OrAscii of the current locale's codeset, kept with the name it was
+// given for: one comparison of the name per call instead of four, and a
+// changed locale is seen at once.
+bool localeIsUtf8OrAscii() {
+  thread_local char lastCodeset[64] = {};
+  thread_local bool lastAnswer = false;
+  const char* codeset = localeCodeset();
+  if (std::strcmp(codeset, lastCodeset) != 0 || lastCodeset[0] == '\0') {
+    lastAnswer = isUtf8OrAscii(codeset);
+    if (std::strlen(codeset) < sizeof lastCodeset) std::strcpy(lastCodeset, codeset);
+  }
+  return lastAnswer;
+}
+
 // Runs iconv over the whole input; characters the target cannot hold become '?'.
 std::string convert(const char* to, const char* from, std::string_view input) {
   iconv_t cd = iconv_open(to, from);
@@ -108,19 +130,23 @@ std::string convert(const char* to, const char* from, std::string_view input) {
 
 }  // namespace
 
-bool narrowIsUtf8() { return isUtf8OrAscii(localeCodeset()); }
+bool narrowIsUtf8() { return localeIsUtf8OrAscii(); }
 
 std::string toNarrow(std::u16string_view utf16) {
   std::string utf8 = toUtf8(utf16);
-  const char* codeset = localeCodeset();
-  if (isUtf8OrAscii(codeset)) return utf8;
-  return convert(codeset, "UTF-8", utf8);
+  if (localeIsUtf8OrAscii()) return utf8;
+  return convert(localeCodeset(), "UTF-8", utf8);
+}
+
+void fromNarrow(std::string_view narrow, std::u16string* out) {
+  if (localeIsUtf8OrAscii()) return fromUtf8(narrow, out);
+  fromUtf8(convert("UTF-8", localeCodeset(), narrow), out);
 }
 
 std::u16string fromNarrow(std::string_view narrow) {
-  const char* codeset = localeCodeset();
-  if (isUtf8OrAscii(codeset)) return fromUtf8(narrow);
-  return fromUtf8(convert("UTF-8", codeset, narrow));
+  std::u16string out;
+  fromNarrow(narrow, &out);
+  return out;
 }
 
 std::u16string toUpper(std::u16string_view utf16) {

@@ -13,8 +13,20 @@ TEST(Text, Utf8RoundTripKeepsChineseAndAstralCharacters) {
   EXPECT_EQ(fromUtf8("合同"), u"合同");
 }
 
+TEST(Text, ConversionIntoABufferReplacesWhatItHeld) {
+  std::u16string buffer = u"a much longer earlier value";
+  fromUtf8("合同\xF0\x9F\x98\x80", &buffer);
+  EXPECT_EQ(buffer, u"合同\U0001F600");
+  fromNarrow("", &buffer);
+  EXPECT_EQ(buffer, u"");
+  fromNarrow("x\xFFy", &buffer);
+  EXPECT_EQ(buffer, u"x\uFFFDy");
+}
+
 TEST(Text, IllFormedUtf8BecomesReplacementCharacter) {
-  EXPECT_EQ(fromUtf8("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(fromUtf8("a\xFF"
+                     "b"),
+            u"a\uFFFDb");
   EXPECT_EQ(toUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
 }
 
@@ -22,8 +34,12 @@ TEST(Text, UpperCaseIsSimpleMappingIndependentOfLocale) {
   struct Row {
     std::u16string in, out;
   } rows[] = {
-      {u"contract", u"CONTRACT"}, {u"o'neil", u"O'NEIL"}, {u"straße", u"STRAßE"},  // no ß -> SS
-      {u"ǆ", u"Ǆ"},               {u"合同abc", u"合同ABC"}, {u"äöü", u"ÄÖÜ"},
+      {u"contract", u"CONTRACT"},
+      {u"o'neil", u"O'NEIL"},
+      {u"straße", u"STRAßE"},  // no ß -> SS
+      {u"ǆ", u"Ǆ"},
+      {u"合同abc", u"合同ABC"},
+      {u"äöü", u"ÄÖÜ"},
       {u"\U00010428", u"\U00010400"},  // Deseret, outside the basic plane
   };
   for (const auto& row : rows) EXPECT_EQ(toUpper(row.in), row.out);
@@ -33,7 +49,8 @@ TEST(Text, RoundsHalvesToEven) {
   struct Row {
     double in;
     std::int64_t out;
-  } rows[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-0.6, -1}};
+  } rows[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},
+              {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-0.6, -1}};
   for (const auto& row : rows) EXPECT_EQ(roundHalfEven(row.in), row.out) << row.in;
 }
 

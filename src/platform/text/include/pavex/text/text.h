@@ -15,6 +15,10 @@ namespace pavex::text {
 // UTF-8 <-> UTF-16. Ill-formed input is replaced by U+FFFD, never dropped.
 std::u16string fromUtf8(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);
+// The same into *out, whose text it replaces: its storage is kept, so that a
+// caller converting value after value allocates nothing once it is large
+// enough.
+void fromUtf8(std::string_view utf8, std::u16string* out);
 
 // The narrow text of the database-access library. It is UTF-8 unless the
 // current locale's codeset is another one other than plain ASCII (the "C"
@@ -22,6 +26,8 @@ std::string toUtf8(std::u16string_view utf16);
 // character the codeset cannot hold becomes '?'.
 std::string toNarrow(std::u16string_view utf16);
 std::u16string fromNarrow(std::string_view narrow);
+// The same into *out, keeping its storage (see fromUtf8).
+void fromNarrow(std::string_view narrow, std::u16string* out);
 // True when narrow text is UTF-8, so that no conversion through iconv runs.
 bool narrowIsUtf8();
 
