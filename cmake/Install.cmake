@@ -5,6 +5,7 @@
 # all under the GNU directory layout of the prefix.
 #
 #   cmake --install BUILD --prefix PREFIX
+
 # The documentation folder is named as the Debian package is.
 set(CMAKE_INSTALL_DOCDIR share/doc/pavex CACHE PATH "Documentation (DATAROOTDIR/doc/pavex)")
 include(GNUInstallDirs)
