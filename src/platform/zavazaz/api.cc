@@ -8,6 +8,7 @@
 #include "guard.h"
 #include "identifier.h"
 #include "narrow_text.h"
+#include "pavex/text/text.h"
 #include "zavazaz/zavazaz.h"
 
 using zavazaz::Call;
@@ -107,9 +108,14 @@ int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
     if (column < 1 || column > statement->columnCount()) {
       return call.fail("no column " + std::to_string(column));
     }
-    std::string value;
+    // The value is read into storage kept from call to call, and handed out
+    // as it is where narrow text is UTF-8: nothing is allocated per value.
+    std::string& value = zavazaz::globals().valueScratch;
     (void)statement->text(column, &value);  // NULL reads as ""
-    const std::string narrow = zavazaz::narrowFromUtf8(value);
+    std::string converted;
+    const std::string_view narrow =
+        pavex::text::narrowIsUtf8() ? std::string_view(value)
+                                    : std::string_view(converted = zavazaz::narrowFromUtf8(value));
     const size_t length = zavazaz::fittingLength(narrow, capacity - 1);
     std::memcpy(buffer, narrow.data(), length);
     buffer[length] = '\0';

@@ -33,6 +33,8 @@ int32_t HandleCounter::take(HandleRange range) {
 }
 
 HandleTable::~HandleTable() {
+  lastStatement_ = {};
+  lastConnection_ = {};
   statements_.clear();
   connections_.clear();
 }
@@ -43,14 +45,18 @@ int32_t HandleTable::addConnection(std::unique_ptr<Connection> backend, HandleRa
   return hdbc;
 }
 
-ConnectionEntry* HandleTable::connection(int32_t hdbc) {
+ConnectionEntry* HandleTable::findConnection(int32_t hdbc) {
   const auto it = connections_.find(hdbc);
-  return it == connections_.end() ? nullptr : &it->second;
+  if (it == connections_.end()) return nullptr;
+  lastConnection_ = {hdbc, &it->second};
+  return &it->second;
 }
 
 void HandleTable::removeConnection(int32_t hdbc) {
   const auto it = connections_.find(hdbc);
   if (it == connections_.end()) return;
+  lastStatement_ = {};
+  lastConnection_ = {};
   std::erase_if(statements_, [hdbc](const auto& entry) { return entry.second.hdbc == hdbc; });
   connections_.erase(it);
 }
@@ -63,12 +69,17 @@ int32_t HandleTable::addStatement(int32_t hdbc, std::unique_ptr<Statement> backe
   return hstmt;
 }
 
-StatementEntry* HandleTable::statement(int32_t hstmt) {
+StatementEntry* HandleTable::findStatement(int32_t hstmt) {
   const auto it = statements_.find(hstmt);
-  return it == statements_.end() ? nullptr : &it->second;
+  if (it == statements_.end()) return nullptr;
+  lastStatement_ = {hstmt, &it->second};
+  return &it->second;
 }
 
-bool HandleTable::removeStatement(int32_t hstmt) { return statements_.erase(hstmt) > 0; }
+bool HandleTable::removeStatement(int32_t hstmt) {
+  if (hstmt == lastStatement_.handle) lastStatement_ = {};
+  return statements_.erase(hstmt) > 0;
+}
 
 int32_t HandleTable::statementCount(int32_t hdbc) const {
   if (hdbc == 0) return static_cast<int32_t>(statements_.size());

@@ -54,14 +54,22 @@ class HandleTable {
 
   [[nodiscard]] int32_t addConnection(std::unique_ptr<Connection> backend, HandleRange range);
   // nullptr for an unknown handle. Valid until the connection is removed.
-  ConnectionEntry* connection(int32_t hdbc);
+  // The handle looked up last is answered without a search: a search run asks
+  // for the same statement and connection several times per value.
+  ConnectionEntry* connection(int32_t hdbc) {
+    if (hdbc != lastConnection_.handle || hdbc == 0) return findConnection(hdbc);
+    return lastConnection_.entry;
+  }
   // Closes the connection and its statements first. Unknown handles are ignored.
   void removeConnection(int32_t hdbc);
 
   // REQUIRES: HDBC is open. The handle comes from the range of HDBC.
   [[nodiscard]] int32_t addStatement(int32_t hdbc, std::unique_ptr<Statement> backend);
   // nullptr for an unknown handle. Valid until the statement is removed.
-  StatementEntry* statement(int32_t hstmt);
+  StatementEntry* statement(int32_t hstmt) {
+    if (hstmt != lastStatement_.handle || hstmt == 0) return findStatement(hstmt);
+    return lastStatement_.entry;
+  }
   // Returns whether there was such a statement.
   bool removeStatement(int32_t hstmt);
 
@@ -69,10 +77,23 @@ class HandleTable {
   int32_t statementCount(int32_t hdbc) const;
 
  private:
+  // The last handle found and its entry (handle 0: none). An entry's address
+  // stays while it is in its map, so only its removal forgets it.
+  template <typename Entry>
+  struct LastFound {
+    int32_t handle = 0;
+    Entry* entry = nullptr;
+  };
+
+  ConnectionEntry* findConnection(int32_t hdbc);
+  StatementEntry* findStatement(int32_t hstmt);
+
   std::unordered_map<int32_t, ConnectionEntry> connections_;
   std::unordered_map<int32_t, StatementEntry> statements_;
   HandleCounter connectionCounter_;
   HandleCounter statementCounter_;
+  LastFound<ConnectionEntry> lastConnection_;
+  LastFound<StatementEntry> lastStatement_;
 };
 
 }  // namespace zavazaz
