@@ -28,9 +28,6 @@
 #include "pavex/pavex.h"
 #include "zavazaz/zavazaz.h"
 
-// The class factory export of the component library (libpavex).
-extern "C" pavex::HRESULT DllGetClassObject(const pavex::GUID& clsid, const pavex::GUID& iid,
-                                            void** out);
 
 namespace {
 

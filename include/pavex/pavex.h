@@ -32,19 +32,19 @@ using automation::IID;
 
 // Type library "Pavex", version 1.1.
 // {3E614FF4-C249-507F-A844-E3FBB751C7B8}
-inline constexpr GUID LIBID_Pavex{0x3E614FF4, 0xC249, 0x507F,
-                                  {0xA8, 0x44, 0xE3, 0xFB, 0xB7, 0x51, 0xC7, 0xB8}};
+inline constexpr GUID LIBID_Pavex{
+    0x3E614FF4, 0xC249, 0x507F, {0xA8, 0x44, 0xE3, 0xFB, 0xB7, 0x51, 0xC7, 0xB8}};
 inline constexpr std::uint16_t kPavexVersionMajor = 1;
 inline constexpr std::uint16_t kPavexVersionMinor = 1;
 // {3AEB267F-B590-5E4A-9CE5-7EDA680F2027}
-inline constexpr CLSID CLSID_TeskCLS_VornSearch{0x3AEB267F, 0xB590, 0x5E4A,
-                                                {0x9C, 0xE5, 0x7E, 0xDA, 0x68, 0x0F, 0x20, 0x27}};
+inline constexpr CLSID CLSID_TeskCLS_VornSearch{
+    0x3AEB267F, 0xB590, 0x5E4A, {0x9C, 0xE5, 0x7E, 0xDA, 0x68, 0x0F, 0x20, 0x27}};
 // {44621A3E-723D-5EB0-A08C-A68A80D4EED2}
-inline constexpr IID IID__TeskCLS_VornSearch{0x44621A3E, 0x723D, 0x5EB0,
-                                             {0xA0, 0x8C, 0xA6, 0x8A, 0x80, 0xD4, 0xEE, 0xD2}};
+inline constexpr IID IID__TeskCLS_VornSearch{
+    0x44621A3E, 0x723D, 0x5EB0, {0xA0, 0x8C, 0xA6, 0x8A, 0x80, 0xD4, 0xEE, 0xD2}};
 // {EF74F4A3-F143-5915-B290-2E06BE14CD03}
-inline constexpr IID DIID___TeskCLS_VornSearch{0xEF74F4A3, 0xF143, 0x5915,
-                                               {0xB2, 0x90, 0x2E, 0x06, 0xBE, 0x14, 0xCD, 0x03}};
+inline constexpr IID DIID___TeskCLS_VornSearch{
+    0xEF74F4A3, 0xF143, 0x5915, {0xB2, 0x90, 0x2E, 0x06, 0xBE, 0x14, 0xCD, 0x03}};
 inline constexpr char16_t kProgId_TeskCLS_VornSearch[] = u"Pavex.TeskCLS_VornSearch";
 
 // Dispatch identifiers of the methods.
@@ -75,11 +75,9 @@ class _TeskCLS_VornSearch : public automation::IDispatch {
   // Registers a system: *result 0 registered, 1 already registered (main
   // table names compare in upper case), 2 no room for another tab row.
   virtual HRESULT AddChooseItem(std::u16string_view strMainTableName,
-                                std::u16string_view strSystemDescription,
-                                std::int32_t* result) = 0;
+                                std::u16string_view strSystemDescription, std::int32_t* result) = 0;
   // Removes a system: *result 0 removed, 1 no such system.
-  virtual HRESULT remvoeChooseItem(std::u16string_view strMainTableName,
-                                   std::int32_t* result) = 0;
+  virtual HRESULT remvoeChooseItem(std::u16string_view strMainTableName, std::int32_t* result) = 0;
   // Shows the field-selection dialog modally; returns when it closes.
   virtual HRESULT FieldsSet() = 0;
   // Keeps the records of the last result that contain the phrase, and
@@ -99,8 +97,8 @@ class _TeskCLS_VornSearch : public automation::IDispatch {
 
 // Looking inside an instance, for hosts that show or test its state.
 // {E8C467EA-FD75-5998-8D0F-046FD002D5D0}
-inline constexpr IID IID_IVornSearchInspect{0xE8C467EA, 0xFD75, 0x5998,
-                                            {0x8D, 0x0F, 0x04, 0x6F, 0xD0, 0x02, 0xD5, 0xD0}};
+inline constexpr IID IID_IVornSearchInspect{
+    0xE8C467EA, 0xFD75, 0x5998, {0x8D, 0x0F, 0x04, 0x6F, 0xD0, 0x02, 0xD5, 0xD0}};
 
 class IVornSearchInspect : public automation::IUnknown {
  public:
@@ -116,3 +114,14 @@ class IVornSearchInspect : public automation::IUnknown {
 };
 
 }  // namespace pavex
+
+// The four exports of the component library, as an in-process server has
+// them. A host bound early may take the class factory from DllGetClassObject
+// directly; DllRegisterServer records the library in the registration store
+// under "Pavex.TeskCLS_VornSearch" (what `pavex register` does).
+extern "C" {
+pavex::HRESULT DllGetClassObject(const pavex::GUID& clsid, const pavex::GUID& iid, void** out);
+pavex::HRESULT DllCanUnloadNow();
+pavex::HRESULT DllRegisterServer();
+pavex::HRESULT DllUnregisterServer();
+}

@@ -35,8 +35,8 @@ json listJson(const ui::ListView& list) {
                      {"tag", tagValue(item.tag())},
                      {"selected", item.selected()}});
   }
-  return {{"tag", toUtf8(list.tag())}, {"visible", list.visible()},
-          {"left", number(list.left())}, {"top", number(list.top())},
+  return {{"tag", toUtf8(list.tag())},     {"visible", list.visible()},
+          {"left", number(list.left())},   {"top", number(list.top())},
           {"width", number(list.width())}, {"height", number(list.height())},
           {"items", std::move(items)}};
 }
@@ -53,7 +53,8 @@ json instanceJson(const TeskCLS_VornSearch& instance) {
 json frmSetJson(const fieldconfig::FrmSet* dialog) {
   if (!dialog) return nullptr;
   json frames = json::array();
-  for (int i : dialog->Frame1.indices()) frames.push_back({{"height", number(dialog->Frame1(i)->height())}});
+  for (int i : dialog->Frame1.indices())
+    frames.push_back({{"height", number(dialog->Frame1(i)->height())}});
   json buttons = json::array();
   for (int i : dialog->cmdMoveItem.indices()) {
     buttons.push_back({{"top", number(dialog->cmdMoveItem(i)->top())}});
@@ -77,29 +78,30 @@ json frmSetJson(const fieldconfig::FrmSet* dialog) {
                      {"canChoose", listJson(*dialog->lstCanChoose(i))},
                      {"chose", chose ? listJson(*chose) : json(nullptr)}});
   }
-  return {{"visible", dialog->visible()},
-          {"tag", toUtf8(dialog->tag())},
-          {"intCurrentTab", dialog->intCurrentTab},
-          {"picture1", {{"top", number(dialog->Picture1.top())},
-                        {"height", number(dialog->Picture1.height())}}},
-          {"frames", std::move(frames)},
-          {"cmdMoveItem", std::move(buttons)},
-          {"tabs", std::move(tabs)},
-          {"collectionListView", std::move(collection)},
-          {"lists", std::move(lists)}};
+  return {
+      {"visible", dialog->visible()},
+      {"tag", toUtf8(dialog->tag())},
+      {"intCurrentTab", dialog->intCurrentTab},
+      {"picture1",
+       {{"top", number(dialog->Picture1.top())}, {"height", number(dialog->Picture1.height())}}},
+      {"frames", std::move(frames)},
+      {"cmdMoveItem", std::move(buttons)},
+      {"tabs", std::move(tabs)},
+      {"collectionListView", std::move(collection)},
+      {"lists", std::move(lists)}};
 }
 
 json frmStateJson(const progress::FrmState* window) {
   if (!window) return nullptr;
-  return {{"visible", window->visible()},
-          {"topmost", window->topmost()},
-          {"left", number(window->left())},
-          {"top", number(window->top())},
-          {"width", number(window->width())},
-          {"height", number(window->height())},
-          {"intStep", window->intStep},
-          {"image2", {{"left", number(window->Image2.left())},
-                      {"top", number(window->Image2.top())}}}};
+  return {
+      {"visible", window->visible()},
+      {"topmost", window->topmost()},
+      {"left", number(window->left())},
+      {"top", number(window->top())},
+      {"width", number(window->width())},
+      {"height", number(window->height())},
+      {"intStep", window->intStep},
+      {"image2", {{"left", number(window->Image2.left())}, {"top", number(window->Image2.top())}}}};
 }
 
 json resultsJson(const search::ResultList* results) {
@@ -107,10 +109,11 @@ json resultsJson(const search::ResultList* results) {
   if (!results) return rows;
   for (int p = 1; p <= results->count(); ++p) {
     const search::ResultRow row = results->row(p);
-    rows.push_back({{"text", toUtf8(row.text)},
-                    {"tag", toUtf8(row.tag)},
-                    {"sub", {toUtf8(row.sub[0]), toUtf8(row.sub[1]), toUtf8(row.sub[2]),
-                             toUtf8(row.sub[3])}}});
+    rows.push_back(
+        {{"text", toUtf8(row.text)},
+         {"tag", toUtf8(row.tag)},
+         {"sub",
+          {toUtf8(row.sub[0]), toUtf8(row.sub[1]), toUtf8(row.sub[2]), toUtf8(row.sub[3])}}});
   }
   return rows;
 }

@@ -119,8 +119,7 @@ void TeskCLS_VornSearch::LoadFields(const std::u16string& MainTableName, std::in
   fieldconfig::LoadTableFields(loadContext(), MainTableName, lstIndex);
 }
 
-void TeskCLS_VornSearch::LoadFieldsSet(const std::u16string& MainTableName,
-                                       std::int16_t lstIndex) {
+void TeskCLS_VornSearch::LoadFieldsSet(const std::u16string& MainTableName, std::int16_t lstIndex) {
   fieldconfig::LoadSelectedFields(loadContext(), MainTableName, lstIndex,
                                   fieldconfig::kWithoutRecordId);
 }

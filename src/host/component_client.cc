@@ -13,10 +13,6 @@
 #include "pavex/pavex.h"
 #include "pavex/text/text.h"
 
-// The component library's own registration export: the command links the
-// library, so registering it records the file this process has loaded.
-extern "C" pavex::automation::HRESULT DllRegisterServer();
-
 namespace pavex::host {
 namespace {
 
@@ -26,25 +22,39 @@ using json = nlohmann::ordered_json;
 
 const char* eventName(automation::DISPID id) {
   switch (id) {
-    case DISPID_LoadingFields: return "LoadingFields";
-    case DISPID_LoadFinishFields: return "LoadFinishFields";
-    case DISPID_LoadFinishSelectedFields: return "LoadFinishSelectedFields";
-    case DISPID_LoadingSelectedFields: return "LoadingSelectedFields";
-    case DISPID_StartSearchMainTable: return "StartSearchMainTable";
-    case DISPID_SearchInfo: return "SearchInfo";
-    default: return nullptr;
+    case DISPID_LoadingFields:
+      return "LoadingFields";
+    case DISPID_LoadFinishFields:
+      return "LoadFinishFields";
+    case DISPID_LoadFinishSelectedFields:
+      return "LoadFinishSelectedFields";
+    case DISPID_LoadingSelectedFields:
+      return "LoadingSelectedFields";
+    case DISPID_StartSearchMainTable:
+      return "StartSearchMainTable";
+    case DISPID_SearchInfo:
+      return "SearchInfo";
+    default:
+      return nullptr;
   }
 }
 
 json toJson(const Variant& value) {
   switch (value.vt()) {
-    case automation::VT_I2: return value.i2();
-    case automation::VT_I4: return value.i4();
-    case automation::VT_R4: return value.r4();
-    case automation::VT_R8: return value.r8();
-    case automation::VT_BOOL: return value.boolVal() != automation::VARIANT_FALSE;
-    case automation::VT_BSTR: return text::toUtf8(value.bstr());
-    default: return nullptr;
+    case automation::VT_I2:
+      return value.i2();
+    case automation::VT_I4:
+      return value.i4();
+    case automation::VT_R4:
+      return value.r4();
+    case automation::VT_R8:
+      return value.r8();
+    case automation::VT_BOOL:
+      return value.boolVal() != automation::VARIANT_FALSE;
+    case automation::VT_BSTR:
+      return text::toUtf8(value.bstr());
+    default:
+      return nullptr;
   }
 }
 
@@ -82,8 +92,8 @@ std::string failureText(automation::HRESULT hr, const automation::EXCEPINFO& inf
 
 class LateBoundComponent final : public ComponentObject {
  public:
-  LateBoundComponent(ComPtr<automation::IDispatch> object, ComPtr<automation::IConnectionPoint> point,
-                     std::uint32_t cookie)
+  LateBoundComponent(ComPtr<automation::IDispatch> object,
+                     ComPtr<automation::IConnectionPoint> point, std::uint32_t cookie)
       : object_(std::move(object)), point_(std::move(point)), cookie_(cookie) {}
 
   ~LateBoundComponent() override {
@@ -128,8 +138,9 @@ class LateBoundComponent final : public ComponentObject {
 
 std::unique_ptr<ComponentObject> createComponent(EventListener& listener, std::string* error) {
   ComPtr<automation::IDispatch> object;
-  automation::HRESULT hr = automation::createInstance(
-      kProgId_TeskCLS_VornSearch, automation::IID_IDispatch, reinterpret_cast<void**>(object.put()));
+  automation::HRESULT hr =
+      automation::createInstance(kProgId_TeskCLS_VornSearch, automation::IID_IDispatch,
+                                 reinterpret_cast<void**>(object.put()));
   if (hr == automation::REGDB_E_CLASSNOTREG || hr == automation::CO_E_CLASSSTRING) {
     hr = DllRegisterServer();
     if (automation::SUCCEEDED(hr)) {
@@ -146,7 +157,8 @@ std::unique_ptr<ComponentObject> createComponent(EventListener& listener, std::s
   ComPtr<automation::IConnectionPoint> point;
   hr = object->QueryInterface(automation::IID_IConnectionPointContainer,
                               reinterpret_cast<void**>(container.put()));
-  if (automation::SUCCEEDED(hr)) hr = container->FindConnectionPoint(DIID___TeskCLS_VornSearch, point.put());
+  if (automation::SUCCEEDED(hr))
+    hr = container->FindConnectionPoint(DIID___TeskCLS_VornSearch, point.put());
   EventListener* target = &listener;
   ComPtr<automation::IDispatch> sink = automation::makeEventSink(
       DIID___TeskCLS_VornSearch, [target](automation::DISPID id, std::span<const Variant> args) {
@@ -158,7 +170,8 @@ std::unique_ptr<ComponentObject> createComponent(EventListener& listener, std::s
         target->event(name, values);
       });
   std::uint32_t cookie = 0;
-  if (automation::SUCCEEDED(hr)) hr = sink ? point->Advise(sink.get(), &cookie) : automation::E_OUTOFMEMORY;
+  if (automation::SUCCEEDED(hr))
+    hr = sink ? point->Advise(sink.get(), &cookie) : automation::E_OUTOFMEMORY;
   if (automation::FAILED(hr)) {
     *error = "cannot subscribe to the events: " + automation::hresultMessage(hr);
     return nullptr;

@@ -13,9 +13,6 @@
 #include "pavex/pavex.h"
 #include "pavex/text/text.h"
 
-// The registration exports of the component library that this command links.
-extern "C" pavex::automation::HRESULT DllRegisterServer();
-extern "C" pavex::automation::HRESULT DllUnregisterServer();
 
 namespace pavex::host {
 namespace {

@@ -45,8 +45,8 @@ extern "C" [[gnu::visibility("default")]] HRESULT DllCanUnloadNow() {
 
 extern "C" [[gnu::visibility("default")]] HRESULT DllRegisterServer() {
   try {
-    return pavex::automation::registerTypeLibrary(pavex::component::kPavexTypeLibrary,
-                                                  reinterpret_cast<const void*>(&DllRegisterServer));
+    return pavex::automation::registerTypeLibrary(
+        pavex::component::kPavexTypeLibrary, reinterpret_cast<const void*>(&DllRegisterServer));
   } catch (const std::bad_alloc&) {
     return pavex::automation::E_OUTOFMEMORY;
   }

@@ -70,12 +70,16 @@ const InterfaceDescription kVornSearchInterface{
     {}};
 
 const InterfaceDescription kVornSearchEventInterface{
-    u"__TeskCLS_VornSearch", DIID___TeskCLS_VornSearch, InterfaceKind::kDispatchOnly,
-    InterfaceFlags::kHidden | InterfaceFlags::kNonExtensible, kEvents, {}};
+    u"__TeskCLS_VornSearch",
+    DIID___TeskCLS_VornSearch,
+    InterfaceKind::kDispatchOnly,
+    InterfaceFlags::kHidden | InterfaceFlags::kNonExtensible,
+    kEvents,
+    {}};
 
-const ClassDescription kVornSearchClass{
-    u"TeskCLS_VornSearch",     CLSID_TeskCLS_VornSearch,   ClassCreation::kCreatable,
-    &kVornSearchInterface,     &kVornSearchEventInterface, u"Cross-system search"};
+const ClassDescription kVornSearchClass{u"TeskCLS_VornSearch",      CLSID_TeskCLS_VornSearch,
+                                        ClassCreation::kCreatable,  &kVornSearchInterface,
+                                        &kVornSearchEventInterface, u"Cross-system search"};
 
 namespace {
 const ClassDescription kClasses[] = {kVornSearchClass};

@@ -88,8 +88,8 @@ HRESULT VornSearchObject::invokeMember(const automation::MemberDescription& memb
   switch (member.id) {
     case DISPID_AddChooseItem: {
       const std::u16string table = args[0].bstr(), description = args[1].bstr();
-      const HRESULT hr = call([&] { return core_.AddChooseItem(table, description, &number); },
-                              error);
+      const HRESULT hr =
+          call([&] { return core_.AddChooseItem(table, description, &number); }, error);
       if (automation::SUCCEEDED(hr)) *result = Variant(number);
       return hr;
     }

@@ -14,10 +14,6 @@
 #include "pavex/pavex.h"
 #include "zavazaz/zavazaz.h"
 
-extern "C" pavex::automation::HRESULT DllGetClassObject(const pavex::GUID& clsid,
-                                                        const pavex::GUID& iid, void** out);
-extern "C" pavex::automation::HRESULT DllCanUnloadNow();
-
 namespace pavex {
 namespace {
 
@@ -27,9 +23,9 @@ using automation::Variant;
 
 ComPtr<_TeskCLS_VornSearch> createInstance() {
   ComPtr<automation::IClassFactory> factory;
-  EXPECT_EQ(DllGetClassObject(CLSID_TeskCLS_VornSearch, automation::IID_IClassFactory,
-                              factory.putVoid()),
-            automation::S_OK);
+  EXPECT_EQ(
+      DllGetClassObject(CLSID_TeskCLS_VornSearch, automation::IID_IClassFactory, factory.putVoid()),
+      automation::S_OK);
   ComPtr<_TeskCLS_VornSearch> instance;
   EXPECT_EQ(factory->CreateInstance(nullptr, IID__TeskCLS_VornSearch, instance.putVoid()),
             automation::S_OK);
@@ -60,13 +56,14 @@ class VornSearchObjectTest : public ::testing::Test {
   std::uint32_t subscribe(_TeskCLS_VornSearch* instance,
                           std::function<void(const Recorded&)> react = {}) {
     ComPtr<automation::IConnectionPointContainer> container;
-    EXPECT_EQ(instance->QueryInterface(automation::IID_IConnectionPointContainer,
-                                       container.putVoid()),
-              automation::S_OK);
+    EXPECT_EQ(
+        instance->QueryInterface(automation::IID_IConnectionPointContainer, container.putVoid()),
+        automation::S_OK);
     EXPECT_EQ(container->FindConnectionPoint(DIID___TeskCLS_VornSearch, point.put()),
               automation::S_OK);
     auto sink = automation::makeEventSink(
-        DIID___TeskCLS_VornSearch, [this, react](automation::DISPID id, std::span<const Variant> a) {
+        DIID___TeskCLS_VornSearch,
+        [this, react](automation::DISPID id, std::span<const Variant> a) {
           events.push_back({id, std::vector<Variant>(a.begin(), a.end())});
           if (react) react(events.back());
         });
@@ -138,11 +135,13 @@ TEST_F(VornSearchObjectTest, LateBoundCallsConvertArgumentsAndReturnResults) {
 }
 
 TEST_F(VornSearchObjectTest, EventsArriveInDeclaredOrderAndAHandlerMayReleaseTheInstance) {
-  ASSERT_EQ(odbc_ExecSQL(hdbc, "Create Table TESK_DATA.XTJS (CL00 Integer Primary Key, CLPS "
-                               "Integer, JS01 Text, JS02 Text, JS03 Text)"),
+  ASSERT_EQ(odbc_ExecSQL(hdbc,
+                         "Create Table TESK_DATA.XTJS (CL00 Integer Primary Key, CLPS "
+                         "Integer, JS01 Text, JS02 Text, JS03 Text)"),
             1);
-  ASSERT_EQ(odbc_ExecSQL(hdbc, "Create Table TESK_SYS.SMTN (ST01 Text, ST08 Text, ST09 Text, "
-                               "ST10 Text, ST11 Text)"),
+  ASSERT_EQ(odbc_ExecSQL(hdbc,
+                         "Create Table TESK_SYS.SMTN (ST01 Text, ST08 Text, ST09 Text, "
+                         "ST10 Text, ST11 Text)"),
             1);
   ASSERT_EQ(odbc_ExecSQL(hdbc, "Create Table TESK_DATA.T (TITLE Text, T00 Text)"), 1);
   ASSERT_EQ(odbc_ExecSQL(hdbc, "Insert Into TESK_DATA.T Values ('北京合同', '1')"), 1);
@@ -172,9 +171,7 @@ TEST_F(VornSearchObjectTest, EventsArriveInDeclaredOrderAndAHandlerMayReleaseThe
 }
 
 TEST_F(VornSearchObjectTest, ReleasingAnInstanceThatNeverHadInitDoesNothing) {
-  {
-    ComPtr<_TeskCLS_VornSearch> instance = createInstance();
-  }
+  { ComPtr<_TeskCLS_VornSearch> instance = createInstance(); }
   EXPECT_EQ(DllCanUnloadNow(), automation::S_OK);
 }
 

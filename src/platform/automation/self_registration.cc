@@ -34,8 +34,15 @@ HRESULT libraryPathOf(const void* address, std::filesystem::path* path) {
   return guarded([&] {
     Dl_info info{};
     if (::dladdr(address, &info) == 0 || !info.dli_fname || !*info.dli_fname) return E_FAIL;
-    // The name the library was loaded by may be relative to the directory
-    // the process was in; the file itself is what the store must name.
+    // An absolute name is kept as the library was loaded by it: usually its
+    // soname link, which stays right when a package upgrade replaces the
+    // versioned file behind it. A relative name is relative to the directory
+    // the process was in, so the file itself is what the store must name.
+    const std::filesystem::path loaded(info.dli_fname);
+    if (loaded.is_absolute()) {
+      *path = loaded.lexically_normal();
+      return S_OK;
+    }
     std::unique_ptr<char, decltype(&::free)> resolved(::realpath(info.dli_fname, nullptr), ::free);
     if (!resolved) return E_FAIL;
     *path = resolved.get();
