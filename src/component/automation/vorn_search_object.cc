@@ -159,36 +159,43 @@ HRESULT VornSearchObject::Inspect(std::string_view what, std::string* json) {
   }
 }
 
+// Each event's arguments stand in an array of the raising call, written as
+// the sinks receive them (the last declared first), so that none is copied
+// on the way.
 void VornSearchObject::LoadingFields(const std::u16string& MainTableName,
                                      const std::u16string& fldDescription) {
-  (void)events_.fire(DISPID_LoadingFields, {Variant(MainTableName), Variant(fldDescription)});
+  Variant rgvarg[] = {Variant(fldDescription), Variant(MainTableName)};
+  (void)events_.fireRgvarg(DISPID_LoadingFields, rgvarg);
 }
 
 void VornSearchObject::LoadFinishFields(const std::u16string& MainTableName) {
-  (void)events_.fire(DISPID_LoadFinishFields, {Variant(MainTableName)});
+  Variant rgvarg[] = {Variant(MainTableName)};
+  (void)events_.fireRgvarg(DISPID_LoadFinishFields, rgvarg);
 }
 
 void VornSearchObject::LoadFinishSelectedFields(const std::u16string& MainTableName) {
-  (void)events_.fire(DISPID_LoadFinishSelectedFields, {Variant(MainTableName)});
+  Variant rgvarg[] = {Variant(MainTableName)};
+  (void)events_.fireRgvarg(DISPID_LoadFinishSelectedFields, rgvarg);
 }
 
 void VornSearchObject::LoadingSelectedFields(const std::u16string& MainTableName,
                                              const std::u16string& fldDescription) {
-  (void)events_.fire(DISPID_LoadingSelectedFields,
-                     {Variant(MainTableName), Variant(fldDescription)});
+  Variant rgvarg[] = {Variant(fldDescription), Variant(MainTableName)};
+  (void)events_.fireRgvarg(DISPID_LoadingSelectedFields, rgvarg);
 }
 
 void VornSearchObject::StartSearchMainTable(const std::u16string& SystemDescript,
                                             const std::u16string& MainTableName) {
-  (void)events_.fire(DISPID_StartSearchMainTable,
-                     {Variant(SystemDescript), Variant(MainTableName)});
+  Variant rgvarg[] = {Variant(MainTableName), Variant(SystemDescript)};
+  (void)events_.fireRgvarg(DISPID_StartSearchMainTable, rgvarg);
 }
 
 void VornSearchObject::SearchInfo(bool newRecord, const std::u16string& FieldName,
                                   const std::u16string& fldDescription,
                                   const std::u16string& FieldValue) {
-  (void)events_.fire(DISPID_SearchInfo, {Variant::boolean(newRecord), Variant(FieldName),
-                                         Variant(fldDescription), Variant(FieldValue)});
+  Variant rgvarg[] = {Variant(FieldValue), Variant(fldDescription), Variant(FieldName),
+                      Variant::boolean(newRecord)};
+  (void)events_.fireRgvarg(DISPID_SearchInfo, rgvarg);
 }
 
 }  // namespace pavex::component

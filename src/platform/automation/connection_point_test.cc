@@ -111,8 +111,16 @@ TEST_F(ConnectionPointTest, RgvargHoldsTheLastDeclaredArgumentFirst) {
                                          Variant(u"Description"), Variant(u"Value")};
   ASSERT_EQ(source->point.fire(6, declared), S_OK);
   EXPECT_EQ(raw->flags, DISPATCH_METHOD);
-  EXPECT_EQ(raw->rgvarg, (std::vector<Variant>{Variant(u"Value"), Variant(u"Description"),
-                                               Variant(u"FieldName"), Variant::boolean(true)}));
+  const std::vector<Variant> rgvarg = {Variant(u"Value"), Variant(u"Description"),
+                                       Variant(u"FieldName"), Variant::boolean(true)};
+  EXPECT_EQ(raw->rgvarg, rgvarg);
+
+  // Given as rgvarg holds them, they arrive as they are, and stay so.
+  std::vector<Variant> given = rgvarg;
+  raw->rgvarg.clear();
+  ASSERT_EQ(source->point.fireRgvarg(6, given), S_OK);
+  EXPECT_EQ(raw->rgvarg, rgvarg);
+  EXPECT_EQ(given, rgvarg);
 }
 
 TEST_F(ConnectionPointTest, ASinkMayUnadviseItselfDuringTheCall) {

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "guard.h"
-#include "pavex/automation/late_binding.h"
 
 namespace pavex::automation {
 
@@ -81,24 +80,35 @@ HRESULT ConnectionPoint::EnumConnections(IUnknown** enumerator) {
   return E_NOTIMPL;
 }
 
-bool ConnectionPoint::isAdvised(std::uint32_t cookie) const {
-  return std::any_of(connections_.begin(), connections_.end(),
-                     [cookie](const Connection& c) { return c.cookie == cookie; });
+HRESULT ConnectionPoint::fire(DISPID event, std::vector<Variant> args) {
+  std::reverse(args.begin(), args.end());
+  return fireRgvarg(event, args);
 }
 
-HRESULT ConnectionPoint::fire(DISPID event, std::vector<Variant> args) {
+HRESULT ConnectionPoint::fireRgvarg(DISPID event, std::span<Variant> rgvarg) {
   if (HRESULT hr = apartment_.check(); FAILED(hr)) return hr;
-  return guarded([&] {
-    // The owner and the sinks stay referenced while the sinks run, whatever
-    // their handlers release; the snapshot keeps the order fixed.
-    const ComPtr<IUnknown> keepOwner(&owner_);
-    const std::vector<Connection> snapshot = connections_;
-    for (const Connection& connection : snapshot) {
-      if (!isAdvised(connection.cookie)) continue;  // unadvised by an earlier sink
-      (void)invokeMethod(connection.sink.get(), event, args, nullptr, nullptr);
-    }
-    return S_OK;
-  });
+  // The owner stays referenced while the sinks run, whatever their handlers
+  // release.
+  const ComPtr<IUnknown> keepOwner(&owner_);
+  // The sinks are visited by cookie, which grows in the order of advising:
+  // each turn takes the first sink after the last one called, among those
+  // advised before this call began, so a sink unadvised meanwhile is never
+  // reached and one advised meanwhile waits for the next event, without a
+  // copy of the list.
+  const std::uint64_t end = nextCookie_ == 0 ? std::uint64_t{1} << 32 : nextCookie_;
+  const DISPPARAMS params{rgvarg.data(), nullptr, static_cast<unsigned>(rgvarg.size()), 0};
+  std::uint32_t last = 0;
+  for (;;) {
+    const auto next = std::upper_bound(
+        connections_.begin(), connections_.end(), last,
+        [](std::uint32_t cookie, const Connection& c) { return cookie < c.cookie; });
+    if (next == connections_.end() || next->cookie >= end) break;
+    last = next->cookie;
+    const ComPtr<IDispatch> sink = next->sink;  // kept while it runs
+    (void)guarded(
+        [&] { return sink->Invoke(event, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr); });
+  }
+  return S_OK;
 }
 
 }  // namespace pavex::automation

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "pavex/automation/apartment.h"
@@ -43,14 +44,18 @@ class PAVEX_AUTOMATION_API ConnectionPoint final : public IConnectionPoint {
 
   // Raises event `event` to every sink, synchronously and in the order they
   // were advised, through IDispatch::Invoke with DISPATCH_METHOD and `args`
-  // (given in declared order) in rgvarg with the last declared first. What
-  // the sinks return is not looked at. During the call a sink may advise
-  // and unadvise sinks (a sink unadvised before its turn gets nothing; one
-  // advised meanwhile gets the next event) and may release any reference,
-  // the owner's last included: the point keeps every sink it calls and its
-  // owner referenced until the call returns. S_OK, or RPC_E_WRONG_THREAD.
+  // (given in declared order) in rgvarg with the last declared first; every
+  // sink sees the same rgvarg, which it must not change. What the sinks
+  // return is not looked at. During the call a sink may advise and unadvise
+  // sinks (a sink unadvised before its turn gets nothing; one advised
+  // meanwhile gets the next event) and may release any reference, the
+  // owner's last included: the point keeps every sink it calls and its owner
+  // referenced until the call returns. S_OK, or RPC_E_WRONG_THREAD.
   // REQUIRES: not called from the owner's destructor.
   HRESULT fire(DISPID event, std::vector<Variant> args);
+  // The same with the arguments already as rgvarg holds them, the last
+  // declared first: no copy of them is made on the way to the sinks.
+  HRESULT fireRgvarg(DISPID event, std::span<Variant> rgvarg);
 
   const IID& eventIid() const { return eventIid_; }
   std::size_t sinkCount() const { return connections_.size(); }
@@ -60,7 +65,6 @@ class PAVEX_AUTOMATION_API ConnectionPoint final : public IConnectionPoint {
     std::uint32_t cookie;
     ComPtr<IDispatch> sink;
   };
-  bool isAdvised(std::uint32_t cookie) const;
 
   IUnknown& owner_;
   const IID eventIid_;
