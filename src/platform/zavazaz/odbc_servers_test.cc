@@ -216,13 +216,18 @@ TEST_P(ServerTest, AColumnSpeltLikeATableOfAnotherDatabaseStaysAColumn) {
 TEST_P(ServerTest, ChineseRoundTripsUnchanged) {
   const std::string t = table("T");
   exec("TESK_DATA", "Create Table " + t + " (A Varchar(200))");
+  // MariaDB's driver gives too short a length for some texts ("付款").
   const std::vector<std::string> values = {"合同管理系统", "会议纪要：第 3 次（草案）",
-                                           "𠀋𡈽 and ASCII", "客户「O''NEIL」"};
+                                           "𠀋𡈽 and ASCII", "客户「O''NEIL」",
+                                           "按合同约定分三期付款"};
   for (const std::string& value : values)
     exec(nullptr, "Insert Into " + t + " Values ('" + value + "')");
   Rows stored = query("Select A From " + t);
-  Rows expected = {
-      {"𠀋𡈽 and ASCII"}, {"会议纪要：第 3 次（草案）"}, {"合同管理系统"}, {"客户「O'NEIL」"}};
+  Rows expected = {{"𠀋𡈽 and ASCII"},
+                   {"会议纪要：第 3 次（草案）"},
+                   {"合同管理系统"},
+                   {"客户「O'NEIL」"},
+                   {"按合同约定分三期付款"}};
   std::sort(stored.begin(), stored.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(stored, expected);

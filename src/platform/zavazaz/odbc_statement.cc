@@ -162,12 +162,12 @@ Status OdbcStatement::readValue(SQLUSMALLINT column, std::optional<std::string>*
       value->reset();
       return Status::ok();
     }
-    size_t units = room;
-    if (indicator == SQL_NO_TOTAL) {
-      units = std::char_traits<SQLWCHAR>::length(piece.data());  // stops at piece[room]
-    } else if (indicator >= 0 && static_cast<size_t>(indicator) / sizeof(SQLWCHAR) <= room) {
-      units = static_cast<size_t>(indicator) / sizeof(SQLWCHAR);
-    }
+    // What the driver wrote ends with its NUL (stopping at piece[room]).
+    // The indicator is no measure of it: it may be SQL_NO_TOTAL, and MariaDB's
+    // driver (Connector/ODBC 3.1) gives too short a length for some texts,
+    // "付款" for one. A NUL inside a value would end it at the library's
+    // interface all the same.
+    const size_t units = std::char_traits<SQLWCHAR>::length(piece.data());
     text.append(piece.data(), units);
     // More follows only when this piece was cut (SQL_SUCCESS_WITH_INFO, 01004).
     if (rc == SQL_SUCCESS || units < room) break;
