@@ -100,6 +100,24 @@ std::string DemoSummary(const std::vector<DemoSystem>& systems) {
   return true;
 }
 
+// Undoes the creation after a failure, once the transaction is rolled back.
+// A server whose CREATE TABLE commits by itself (MariaDB) keeps the tables
+// created so far through the rollback, so each of CREATED is dropped again;
+// elsewhere the rollback has removed them and each drop finds nothing. Tells
+// what is left: "nothing was kept", or the tables whose drop failed.
+std::string DropCreated(DbConnection& db, const std::vector<const TableDefinition*>& created) {
+  std::vector<std::string> left;
+  for (auto table = created.rbegin(); table != created.rend(); ++table) {
+    if (!db.use((*table)->database) || !db.execute("Drop Table If Exists " + (*table)->name)) {
+      left.insert(left.begin(), QualifiedName(**table));
+    }
+  }
+  if (left.empty()) return "nothing was kept";
+  return "nothing was kept, but the database may still hold the empty tables " +
+         Joined(left, ", ") + " (a server that commits each creation by itself keeps them); " +
+         "drop them before trying again";
+}
+
 }  // namespace
 
 InitOutcome InitDatabase(const std::string& target, InitContents contents, std::string* message) {
@@ -136,20 +154,24 @@ InitOutcome InitDatabase(const std::string& target, InitContents contents, std::
     *message = "cannot begin a transaction on " + target + ": " + db->lastError();
     return InitOutcome::kDatabaseError;
   }
-  std::vector<Step> steps;
-  for (const TableDefinition& table : tables)
-    steps.push_back({table.database, table.createStatement});
-  for (Step& fill : DemoFills(systems)) steps.push_back(std::move(fill));
-  for (const Step& step : steps) {
-    if (!RunIn(*db, step, message)) {
-      db->rollback();
-      *message += "; nothing was kept";
-      return InitOutcome::kDatabaseError;
-    }
+  // The tables first, then their rows: on a server whose creations commit by
+  // themselves, the rows are still one transaction.
+  std::vector<const TableDefinition*> createdSoFar;
+  auto undo = [&] {
+    db->rollback();
+    *message += "; " + DropCreated(*db, createdSoFar);
+    return InitOutcome::kDatabaseError;
+  };
+  for (const TableDefinition& table : tables) {
+    if (!RunIn(*db, {table.database, table.createStatement}, message)) return undo();
+    createdSoFar.push_back(&table);
+  }
+  for (const Step& fill : DemoFills(systems)) {
+    if (!RunIn(*db, fill, message)) return undo();
   }
   if (!db->commit()) {
-    *message = "cannot commit on " + target + ": " + db->lastError() + "; nothing was kept";
-    return InitOutcome::kDatabaseError;
+    *message = "cannot commit on " + target + ": " + db->lastError();
+    return undo();
   }
   *message = "created " + Joined(created, ", ") + " in " + target +
              (systems.empty() ? std::string() : DemoSummary(systems));

@@ -1,0 +1,57 @@
+# The main job on the database servers of scripts/servers: `pavex init-db
+# --demo --target TARGET` makes the demo database on each server whose target
+# is in the environment, refuses a second time, and `pavex search --target`
+# prints there exactly what it prints for the embedded demo database.
+#   cmake -DPAVEX=path/to/pavex -DSERVERS=scripts/servers -DWORK=scratch/folder
+#         -P search_servers_test.cmake
+# Prints "SKIP: ..." without any target; empties the servers first.
+
+function(run expected_status)
+  execute_process(COMMAND ${PAVEX} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT status EQUAL expected_status)
+    message(FATAL_ERROR "pavex ${ARGN}: status ${status}, not ${expected_status}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+# The names of the variables, not the targets: a target holds ';'.
+set(variables)
+foreach(variable PAVEX_PG_TARGET PAVEX_MARIADB_TARGET)
+  if(NOT "$ENV{${variable}}" STREQUAL "")
+    list(APPEND variables ${variable})
+  endif()
+endforeach()
+if(NOT variables)
+  message("SKIP: no server target is set (scripts/servers run -- ctest -L servers)")
+  return()
+endif()
+execute_process(COMMAND "${SERVERS}" reset "$ENV{PAVEX_SERVERS_DIR}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "scripts/servers reset ended with ${status}")
+endif()
+
+file(REMOVE_RECURSE ${WORK})
+set(demo ${WORK}/demo)
+run(0 init-db --demo ${demo})
+set(phrases "北京 采购" "O'Brien" "没有这个词")
+foreach(variable IN LISTS variables)
+  # Escaped, so that it stays one word of the command.
+  string(REPLACE ";" "\\;" target "$ENV{${variable}}")
+  run(0 init-db --demo --target "${target}")
+  run(1 init-db --target "${target}")
+  if(NOT err MATCHES "already holds TESK_SYS.SMTN")
+    message(FATAL_ERROR "a second init-db on ${target} did not refuse: ${err}")
+  endif()
+  foreach(phrase IN LISTS phrases)
+    run(0 search --db ${demo} "${phrase}")
+    set(embedded "${out}")
+    run(0 search --target "${target}" "${phrase}")
+    if(NOT out STREQUAL embedded)
+      message(FATAL_ERROR "searching \"${phrase}\" on ${target} printed\n${out}\n"
+                          "where the embedded database gave\n${embedded}")
+    endif()
+  endforeach()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
