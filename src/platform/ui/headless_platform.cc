@@ -23,11 +23,19 @@ bool isFullWidth(UChar32 c) {
 float HeadlessPlatform::timeOfDay() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-                         static_cast<double>(now.tv_nsec) / 1e9;
-  return static_cast<float>(seconds);
+  // The local time of day moves on by whole seconds with the clock (zone
+  // offsets are whole seconds), so the clock's second is broken down into
+  // hours, minutes and seconds once, not at every reading: a search reads
+  // the timer before every value.
+  thread_local time_t lastSecond = -1;
+  thread_local double lastSecondOfDay = 0;
+  if (now.tv_sec != lastSecond) {
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    lastSecondOfDay = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    lastSecond = now.tv_sec;
+  }
+  return static_cast<float>(lastSecondOfDay + static_cast<double>(now.tv_nsec) / 1e9);
 }
 
 void HeadlessPlatform::wait(double seconds) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
+#include <thread>
 
 #include "pavex/ui/platform.h"
 #include "recording_platform.h"
@@ -40,6 +43,30 @@ TEST(HeadlessPlatform, TimeOfDayIsWithinADay) {
   const float now = platform.timeOfDay();
   EXPECT_GE(now, 0.0f);
   EXPECT_LT(now, 86401.0f);
+}
+
+// Seconds since midnight as the local clock gives them now.
+double LocalTimeOfDay() {
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+TEST(HeadlessPlatform, TimeOfDayFollowsTheLocalClockFromSecondToSecond) {
+  HeadlessPlatform platform;
+  for (int reading = 0; reading < 4; ++reading) {
+    const double before = LocalTimeOfDay();
+    const double timer = platform.timeOfDay();
+    const double after = LocalTimeOfDay();
+    // Between the whole seconds read around it (a reading across midnight
+    // is skipped).
+    if (after >= before) {
+      EXPECT_GE(timer, before - 0.01);
+      EXPECT_LT(timer, after + 1.01);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  }
 }
 
 TEST(HeadlessPlatform, IdlePressesTheCloseBox) {
