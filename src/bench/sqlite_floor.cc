@@ -65,7 +65,9 @@ class SqliteFloor final : public Floor {
 std::unique_ptr<Floor> OpenSqliteFloor(const std::string& directory, std::string* error) {
   const std::string system = directory + "/" + host::kSystemDatabase + ".db";
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(system.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // Without the connection's lock, as the library opens it: one thread uses it.
+  if (sqlite3_open_v2(system.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     *error = system + ": " + (db ? sqlite3_errmsg(db) : "no memory");
     sqlite3_close_v2(db);
     return nullptr;

@@ -38,12 +38,14 @@ class SqliteStatement final : public Statement {
   Value text(int32_t column, std::string* text) override {
     sqlite3_stmt* statement = statement_.get();
     const int index = column - 1;
-    if (sqlite3_column_type(statement, index) == SQLITE_NULL) {
-      text->clear();
-      return Value::kNull;
-    }
+    // A NULL value has no text; so has a value that SQLite ran out of memory
+    // converting, which reads as "" like NULL did before.
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-    text->assign(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, index)));
+    if (!bytes) {
+      text->clear();
+      return sqlite3_column_type(statement, index) == SQLITE_NULL ? Value::kNull : Value::kText;
+    }
+    text->assign(bytes, static_cast<size_t>(sqlite3_column_bytes(statement, index)));
     return Value::kText;
   }
 
@@ -224,8 +226,12 @@ Status openSqliteConnection(std::string_view directory, std::unique_ptr<Connecti
   std::vector<DatabaseFile> files;
   if (Status status = listDatabaseFiles(directory, &files); !status.isOk()) return status;
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(files[0].path.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // A connection and its statements are used on one thread at a time (see
+  // zavazaz.h), so SQLite need not lock the connection on every call: that
+  // was a lock and an unlock per row moved and per value read.
+  const int rc =
+      sqlite3_open_v2(files[0].path.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     Status status = Status::error(files[0].path + ": " + (db ? sqlite3_errmsg(db) : "no memory"));
     sqlite3_close_v2(db);
