@@ -21,9 +21,21 @@ void fromUtf8(std::string_view utf8, std::u16string* out) {
   const int32_t length = static_cast<int32_t>(utf8.size());
   int32_t i = 0;
   while (i < length) {
-    if (s[i] < 0x80) {  // The common case, kept out of the decoder.
+    if (s[i] < 0x80) {  // The common cases, kept out of the decoder.
       *d++ = static_cast<char16_t>(s[i++]);
       continue;
+    }
+    if ((s[i] & 0xF0) == 0xE0 && i + 2 < length && (s[i + 1] & 0xC0) == 0x80 &&
+        (s[i + 2] & 0xC0) == 0x80) {
+      // Three bytes: the Chinese text of the component's users. Overlong
+      // forms and surrogates go to the decoder, which replaces them.
+      const char16_t c = static_cast<char16_t>(((s[i] & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) |
+                                               (s[i + 2] & 0x3F));
+      if (c >= 0x800 && !U16_IS_SURROGATE(c)) {
+        *d++ = c;
+        i += 3;
+        continue;
+      }
     }
     UChar32 c;
     U8_NEXT(s, i, length, c);

@@ -1,6 +1,10 @@
 #include "pavex/text/text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <random>
 
 namespace pavex::text {
 namespace {
@@ -28,6 +32,38 @@ TEST(Text, IllFormedUtf8BecomesReplacementCharacter) {
                      "b"),
             u"a\uFFFDb");
   EXPECT_EQ(toUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+}
+
+// ICU's decoder, character by character, as the reference.
+std::u16string DecodedByIcu(const std::string& utf8) {
+  std::u16string out;
+  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+  const int32_t length = static_cast<int32_t>(utf8.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) c = 0xFFFD;
+    if (c <= 0xFFFF) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      out.push_back(static_cast<char16_t>(U16_LEAD(c)));
+      out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+    }
+  }
+  return out;
+}
+
+TEST(Text, Utf8DecodingAgreesWithIcuOnAnyBytes) {
+  // Bytes drawn mostly from lead and continuation ranges, so that well- and
+  // ill-formed sequences of every length come up.
+  std::mt19937 random(7);
+  const unsigned char pool[] = {'a',  ' ',  0x80, 0x8F, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2,
+                                0xDF, 0xE0, 0xE4, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+  for (int sample = 0; sample < 20000; ++sample) {
+    std::string bytes(random() % 9, '\0');
+    for (char& c : bytes) c = static_cast<char>(pool[random() % sizeof pool]);
+    ASSERT_EQ(fromUtf8(bytes), DecodedByIcu(bytes)) << sample;
+  }
 }
 
 TEST(Text, UpperCaseIsSimpleMappingIndependentOfLocale) {
