@@ -9,8 +9,9 @@
 namespace pavex::faults {
 namespace {
 
-// The searched tables, their catalog rows and the stored picks. Every stored
-// pick is a column of the catalog, so that a load takes each of them.
+// The searched tables and the catalog. Every stored pick is a column of the
+// catalog, so that a load takes each of them.
+constexpr const char* kSearchedTables[] = {"HT", "WJ", "HY"};
 constexpr const char* kFixtureStatements[] = {
     "Insert Into TESK_SYS.SMTN Values ('HT', '合同', 'HT00', 'HT09', 'HT10', 'HT11')",
     "Insert Into TESK_SYS.SMTN Values ('WJ', '文件', 'WJ00', 'WJ09', 'WJ10', 'WJ11')",
@@ -21,9 +22,6 @@ constexpr const char* kFixtureStatements[] = {
     "('WJ', 'WJLY', '来源')",
     "Insert Into TESK_SYS.SMCN Values ('HY', 'HYZT', '主题'), ('HY', 'HYDD', '地点'), "
     "('HY', 'HYRY', '人员')",
-    "Insert Into TESK_DATA.XTJS Values (1, 0, 'HT', 'HTMC', '合同名称'), "
-    "(2, 0, 'HT', 'HTDW', '签约单位'), (5, 0, 'WJ', 'WJBT', '标题'), "
-    "(7, 0, 'HY', 'HYZT', '主题'), (8, 0, 'HY', 'HYDD', '地点')",
     "Create Table TESK_DATA.HT (HT00 INTEGER, HTMC VARCHAR(64), HTDW VARCHAR(64), "
     "HTBZ VARCHAR(64))",
     "Insert Into TESK_DATA.HT Values (1, '北京办公楼租赁合同', '北京远航公司', '按季付款'), "
@@ -37,6 +35,45 @@ constexpr const char* kFixtureStatements[] = {
     "Insert Into TESK_DATA.HY Values (1, '合同评审会', '北京总部三楼', '张三'), "
     "(2, '预算会', '上海', '李四'), (3, '北京项目启动会', '北京', NULL)",
 };
+// The stored picks, which every run starts from.
+constexpr char kStoredPicks[] =
+    "Insert Into TESK_DATA.XTJS Values (1, 0, 'HT', 'HTMC', '合同名称'), "
+    "(2, 0, 'HT', 'HTDW', '签约单位'), (5, 0, 'WJ', 'WJBT', '标题'), "
+    "(7, 0, 'HY', 'HYZT', '主题'), (8, 0, 'HY', 'HYDD', '地点')";
+
+void exec(std::int32_t hdbc, const std::string& sql) {
+  EXPECT_EQ(odbc_ExecSQL(hdbc, sql.c_str()), 1) << sql << ": " << zvz_LastError(hdbc);
+}
+
+std::int32_t connectSide(const std::string& target) {
+  const std::int32_t hdbc = zvz_ConnectSide(target.c_str());
+  EXPECT_GT(hdbc, 0) << zvz_LastError(0);
+  return hdbc;
+}
+
+void createTable(std::int32_t hdbc, const host::TableDefinition& table) {
+  exec(hdbc, "Drop Table If Exists " + table.database + "." + table.name);
+  EXPECT_EQ(sysUseDataBase(hdbc, table.database.c_str()), 1) << zvz_LastError(hdbc);
+  exec(hdbc, table.createStatement);
+}
+
+void writeFixture(std::int32_t hdbc) {
+  for (const host::TableDefinition& table : host::StoredTables()) createTable(hdbc, table);
+  for (const char* table : kSearchedTables) {
+    exec(hdbc, std::string("Drop Table If Exists TESK_DATA.") + table);
+  }
+  for (const char* sql : kFixtureStatements) exec(hdbc, sql);
+  exec(hdbc, kStoredPicks);
+}
+
+void dropFixture(std::int32_t hdbc) {
+  for (const host::TableDefinition& table : host::StoredTables()) {
+    exec(hdbc, "Drop Table If Exists " + table.database + "." + table.name);
+  }
+  for (const char* table : kSearchedTables) {
+    exec(hdbc, std::string("Drop Table If Exists TESK_DATA.") + table);
+  }
+}
 
 std::string text(std::int32_t hstmt, int column) {
   std::string buffer(1024, ' ');
@@ -44,57 +81,98 @@ std::string text(std::int32_t hstmt, int column) {
   return buffer.c_str();
 }
 
-}  // namespace
+using Rows = std::vector<std::vector<std::string>>;
 
-SweepFixture::SweepFixture()
-    : folder_(std::filesystem::temp_directory_path() /
-              ("pavex-fault-fixture-" + std::to_string(::getpid()))) {
-  std::filesystem::remove_all(folder_);
-  const std::int32_t hdbc = zvz_Connect(("sqlite:" + folder_.string()).c_str());
-  EXPECT_GT(hdbc, 0) << zvz_LastError(0);
-  for (const host::TableDefinition& table : host::StoredTables()) {
-    EXPECT_EQ(sysUseDataBase(hdbc, table.database.c_str()), 1);
-    EXPECT_EQ(odbc_ExecSQL(hdbc, table.createStatement.c_str()), 1) << zvz_LastError(hdbc);
-  }
-  for (const char* sql : kFixtureStatements) {
-    EXPECT_EQ(odbc_ExecSQL(hdbc, sql), 1) << sql << ": " << zvz_LastError(hdbc);
-  }
-  zvz_Disconnect(hdbc);
-}
-
-SweepFixture::~SweepFixture() { std::filesystem::remove_all(folder_); }
-
-std::string SweepFixture::copyTo(const std::filesystem::path& folder) const {
-  std::filesystem::remove_all(folder);
-  std::filesystem::copy(folder_, folder, std::filesystem::copy_options::recursive);
-  return "sqlite:" + folder.string();
-}
-
-std::vector<SettingsRow> StoredSettings(const std::string& target) {
-  std::vector<SettingsRow> rows;
-  const std::int32_t hdbc = zvz_ConnectSide(target.c_str());
-  EXPECT_GT(hdbc, 0) << zvz_LastError(0);
-  const std::int32_t hstmt =
-      ExecSQL(hdbc, "Select CL00, CLPS, JS01, JS02, JS03 From TESK_DATA.XTJS Order By CL00");
-  EXPECT_GT(hstmt, 0) << zvz_LastError(hdbc);
+// Every row of a query, `columns` values each.
+Rows query(std::int32_t hdbc, const char* sql, int columns) {
+  Rows rows;
+  const std::int32_t hstmt = ExecSQL(hdbc, sql);
+  EXPECT_GT(hstmt, 0) << sql << ": " << zvz_LastError(hdbc);
   while (hstmt > 0 && sysBufferTableMoveNext(hstmt)) {
-    rows.push_back(
-        {text(hstmt, 1), text(hstmt, 2), text(hstmt, 3), text(hstmt, 4), text(hstmt, 5)});
+    std::vector<std::string>& row = rows.emplace_back();
+    for (int column = 1; column <= columns; ++column) row.push_back(text(hstmt, column));
   }
   (void)odbc_FreeStmtHandle(hstmt);
+  return rows;
+}
+
+// The same on a connection of its own.
+Rows queryAside(const std::string& target, const char* sql, int columns) {
+  const std::int32_t hdbc = connectSide(target);
+  Rows rows = query(hdbc, sql, columns);
   zvz_Disconnect(hdbc);
   return rows;
 }
 
-std::map<std::string, std::set<std::string>> CatalogColumns(const std::string& target) {
-  std::map<std::string, std::set<std::string>> columns;
-  const std::int32_t hdbc = zvz_ConnectSide(target.c_str());
+std::vector<SettingsRow> settingsRows(const Rows& rows) {
+  std::vector<SettingsRow> settings;
+  for (const std::vector<std::string>& row : rows) {
+    settings.push_back({row[0], row[1], row[2], row[3], row[4]});
+  }
+  return settings;
+}
+
+constexpr char kSettingsQuery[] =
+    "Select CL00, CLPS, JS01, JS02, JS03 From TESK_DATA.XTJS Order By CL00";
+
+}  // namespace
+
+SqliteSweepDatabase::SqliteSweepDatabase(std::filesystem::path runFolder)
+    : folder_(std::filesystem::temp_directory_path() /
+              ("pavex-fault-fixture-" + std::to_string(::getpid()))),
+      runFolder_(std::move(runFolder)) {
+  std::filesystem::remove_all(folder_);
+  const std::int32_t hdbc = zvz_Connect(target().c_str());
   EXPECT_GT(hdbc, 0) << zvz_LastError(0);
-  const std::int32_t hstmt = ExecSQL(hdbc, "Select SC01, SC02 From TESK_SYS.SMCN");
-  EXPECT_GT(hstmt, 0) << zvz_LastError(hdbc);
-  while (hstmt > 0 && sysBufferTableMoveNext(hstmt)) columns[text(hstmt, 1)].insert(text(hstmt, 2));
-  (void)odbc_FreeStmtHandle(hstmt);
+  writeFixture(hdbc);
   zvz_Disconnect(hdbc);
+}
+
+SqliteSweepDatabase::~SqliteSweepDatabase() {
+  std::filesystem::remove_all(folder_);
+  std::filesystem::remove_all(runFolder_);
+}
+
+std::vector<SettingsRow> SqliteSweepDatabase::stored() {
+  return settingsRows(queryAside("sqlite:" + runFolder_.string(), kSettingsQuery, 5));
+}
+
+std::string SqliteSweepDatabase::freshRun() {
+  std::filesystem::remove_all(runFolder_);
+  std::filesystem::copy(folder_, runFolder_, std::filesystem::copy_options::recursive);
+  return "sqlite:" + runFolder_.string();
+}
+
+ServerSweepDatabase::ServerSweepDatabase(std::string target)
+    : target_(std::move(target)), hdbc_(connectSide(target_)) {
+  writeFixture(hdbc_);
+}
+
+ServerSweepDatabase::~ServerSweepDatabase() {
+  dropFixture(hdbc_);
+  zvz_Disconnect(hdbc_);
+}
+
+std::string ServerSweepDatabase::freshRun() {
+  // Made anew rather than emptied: a server may store new rows where it
+  // freed old ones, and the loads read the settings table in stored order.
+  for (const host::TableDefinition& table : host::StoredTables()) {
+    if (table.name == "XTJS") createTable(hdbc_, table);
+  }
+  exec(hdbc_, kStoredPicks);
+  return target_;
+}
+
+std::vector<SettingsRow> ServerSweepDatabase::stored() {
+  return settingsRows(query(hdbc_, kSettingsQuery, 5));
+}
+
+Columns CatalogColumns(const std::string& target) {
+  Columns columns;
+  for (const std::vector<std::string>& row :
+       queryAside(target, "Select SC01, SC02 From TESK_SYS.SMCN", 2)) {
+    columns[row[0]].insert(row[1]);
+  }
   return columns;
 }
 

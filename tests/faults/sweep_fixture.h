@@ -1,6 +1,7 @@
 // The database of the fault sweeps: three small business systems with their
-// catalog and their stored picks, made once in a folder of its own and
-// copied afresh for every run.
+// catalog and their stored picks, made once, and put back as it was for
+// every run: on SQLite as a fresh copy of its folder, on a server by making
+// the settings table (the only table a run writes) anew.
 #pragma once
 
 #include <array>
@@ -25,32 +26,55 @@ inline constexpr FixtureSystem kFixtureSystems[] = {
 inline constexpr char16_t kSearchPhrase[] = u"北京";
 inline constexpr char16_t kNarrowingPhrase[] = u"合同";
 
-class SweepFixture {
- public:
-  // Makes the database in a fresh folder of its own; removes it again.
-  SweepFixture();
-  ~SweepFixture();
-  SweepFixture(const SweepFixture&) = delete;
-  SweepFixture& operator=(const SweepFixture&) = delete;
-
-  // Replaces `folder` by a copy of the database; returns its target string.
-  std::string copyTo(const std::filesystem::path& folder) const;
-  // The target string of the database itself, to read it.
-  std::string target() const { return "sqlite:" + folder_.string(); }
-
- private:
-  std::filesystem::path folder_;
-};
-
 // One row of XTJS: CL00, CLPS, JS01, JS02, JS03 as text.
 using SettingsRow = std::array<std::string, 5>;
 
-// Every row of XTJS ordered by CL00, read on a connection of its own (what
-// every other user of the database sees).
-std::vector<SettingsRow> StoredSettings(const std::string& target);
+class SweepDatabase {
+ public:
+  virtual ~SweepDatabase() = default;
+  // The database of a new run, as the fixture has it: its target string.
+  virtual std::string freshRun() = 0;
+  // The fixture's own target, to read its catalog.
+  virtual std::string target() const = 0;
+  // Every row of XTJS of the last run's database ordered by CL00, read on a
+  // connection of its own (what every other user of the database sees).
+  virtual std::vector<SettingsRow> stored() = 0;
+};
+
+// On SQLite: the fixture in a folder of its own, each run in `runFolder`.
+class SqliteSweepDatabase : public SweepDatabase {
+ public:
+  explicit SqliteSweepDatabase(std::filesystem::path runFolder);
+  ~SqliteSweepDatabase() override;  // removes both folders
+
+  std::string freshRun() override;
+  std::string target() const override { return "sqlite:" + folder_.string(); }
+  std::vector<SettingsRow> stored() override;
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path runFolder_;
+};
+
+// On a server: the fixture's tables made afresh in its two databases (any
+// of the same names dropped first), and dropped again at the end.
+class ServerSweepDatabase : public SweepDatabase {
+ public:
+  explicit ServerSweepDatabase(std::string target);
+  ~ServerSweepDatabase() override;
+
+  std::string freshRun() override;
+  std::string target() const override { return target_; }
+  std::vector<SettingsRow> stored() override;
+
+ private:
+  std::string target_;
+  std::int32_t hdbc_ = 0;  // a connection of its own, for writing and reading
+};
 
 // The columns of each table in the catalog SMCN: table -> column names.
-std::map<std::string, std::set<std::string>> CatalogColumns(const std::string& target);
+using Columns = std::map<std::string, std::set<std::string>>;
+Columns CatalogColumns(const std::string& target);
 
 // Whether connection `hdbc` takes a query and a transaction now: a query
 // gives its row, and a transaction opens and rolls back.
