@@ -56,7 +56,8 @@ class SearchRun {
   bool yieldToMessages();
   // Fails once the system being searched has been removed (by a handler or a
   // message): its tab gone, or its chosen list no longer the one searched.
-  ui::Status stillRegistered(const std::u16string& key) const;
+  // Its tab is looked for first where it was found last (tabPosition_).
+  ui::Status stillRegistered(const std::u16string& key);
   void end();
   void errorPath();
   // Selects "TESK_SYS" again, except under kind 2 and once cancelled.
@@ -68,6 +69,7 @@ class SearchRun {
   std::shared_ptr<progress::FrmState> window_;
   dbaccess::Statement statement_;
   std::shared_ptr<ui::ListView> chosenList_;
+  int tabPosition_ = 0;  // of the system being searched, when last seen
   dbaccess::FetchBuffer buffer_;
 };
 
@@ -103,9 +105,12 @@ bool SearchRun::yieldToMessages() {
   return true;
 }
 
-ui::Status SearchRun::stillRegistered(const std::u16string& key) const {
-  const ui::Tab* tab = context_.frmSet.tabItem.findKey(key);
+ui::Status SearchRun::stillRegistered(const std::u16string& key) {
+  // Keys are unique, so the tab at the old position is the one when its key is.
+  const ui::Tab* tab = context_.frmSet.tabItem.tab(tabPosition_);
+  if (!tab || tab->key() != key) tab = context_.frmSet.tabItem.findKey(key);
   if (!tab || !chosenList_->loaded()) return systemGone();
+  tabPosition_ = tab->index();
   const int index = context_.frmSet.controlIndexAt(tab->index());
   if (index < 1 || context_.frmSet.lstChose(index) != chosenList_.get()) return systemGone();
   return ui::Status::ok();
@@ -129,6 +134,7 @@ ui::Status SearchRun::searchTab(int position, int* next) {
   fieldconfig::FrmSet& frmSet = context_.frmSet;
   const ui::Tab& tab = *frmSet.tabItem.tab(position);
   SearchedSystem system(tab.caption(), tab.key());
+  tabPosition_ = position;
   const int index = frmSet.controlIndexAt(position);
   chosenList_ = index >= 1 ? frmSet.lstChose.share(index) : nullptr;
   if (!chosenList_) return systemGone();

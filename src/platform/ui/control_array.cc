@@ -66,4 +66,9 @@ std::shared_ptr<Control> ControlArrayBase::get(int index) const {
   return it == elements_.end() ? nullptr : it->second;
 }
 
+Control* ControlArrayBase::find(int index) const {
+  auto it = elements_.find(index);
+  return it == elements_.end() ? nullptr : it->second.get();
+}
+
 }  // namespace pavex::ui

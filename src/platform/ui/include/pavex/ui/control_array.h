@@ -37,6 +37,8 @@ class PAVEX_UI_API ControlArrayBase {
  protected:
   ControlArrayBase(std::u16string name, std::shared_ptr<Control> design);
   std::shared_ptr<Control> get(int index) const;
+  // The same without a reference of its own: for a look-up that keeps nothing.
+  Control* find(int index) const;
 
  private:
   std::u16string name_;
@@ -49,7 +51,7 @@ class ControlArray : public ControlArrayBase {
   ControlArray(std::u16string name, std::shared_ptr<T> design)
       : ControlArrayBase(std::move(name), std::move(design)) {}
   // The element, or nullptr when it is not loaded.
-  T* operator()(int index) const { return static_cast<T*>(get(index).get()); }
+  T* operator()(int index) const { return static_cast<T*>(find(index)); }
   // A reference that keeps the element alive even if it is unloaded meanwhile.
   std::shared_ptr<T> share(int index) const { return std::static_pointer_cast<T>(get(index)); }
 };
