@@ -19,8 +19,19 @@ std::int32_t FetchBuffer::fetch(std::int32_t hstmt, std::int32_t column) {
   // the value is converted back.
   const std::size_t length = ::strnlen(narrow_, kCharacters);
   written_ = length < kCharacters ? length + 1 : kCharacters;
-  text::fromNarrow(std::string_view(narrow_, length), &value_);
-  cutAtNull(&value_);
+  std::string_view narrow(narrow_, length);
+  if (text::narrowIsUtf8()) {
+    // In UTF-8 a blank is the byte 0x20 and nothing else makes U+0020, so the
+    // blanks are cut before the value is decoded, and the text holds no NUL.
+    const std::size_t first = narrow.find_first_not_of(' ');
+    narrow = first == std::string_view::npos
+                 ? std::string_view()
+                 : narrow.substr(first, narrow.find_last_not_of(' ') - first + 1);
+    text::fromUtf8(narrow, &value_);
+  } else {
+    text::fromNarrow(narrow, &value_);
+    cutAtNull(&value_);
+  }
   return result;
 }
 
