@@ -29,10 +29,9 @@ Status driverConnect(std::string_view connectionString, OdbcHandle* env, OdbcHan
   (void)SQLSetConnectAttrW(dbc->get(), SQL_ATTR_LOGIN_TIMEOUT,
                            reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
   WideText text = wideFromUtf8(utf8FromNarrow(connectionString));
-  return dbc->check(
-      SQLDriverConnectW(dbc->get(), nullptr, text.data(), static_cast<SQLSMALLINT>(text.size()),
-                        nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-      "connecting");
+  return dbc->check(SQLDriverConnectW(dbc->get(), nullptr, text.data(), SQL_NTS, nullptr, 0,
+                                      nullptr, SQL_DRIVER_NOPROMPT),
+                    "connecting");
 }
 
 Status dbmsName(const OdbcHandle& dbc, std::string* name) {

@@ -21,6 +21,11 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's SQLWCH
 
 using WideText = std::basic_string<SQLWCHAR>;
 
+// Texts go to a driver NUL-terminated, as SQL_NTS, never with their length:
+// MariaDB's driver (Connector/ODBC 3.1) reads past the end of a text given
+// by length when it holds characters beyond ASCII. The library's texts come
+// from NUL-terminated narrow text, so none holds a NUL of its own.
+
 WideText wideFromUtf8(std::string_view utf8);
 std::string utf8FromWide(const SQLWCHAR* text, size_t length);
 

@@ -47,7 +47,7 @@ Status OdbcStatement::run(SQLHDBC dbc, std::string_view sql, Damage* damage) {
   OdbcHandle handle;
   if (Status status = allocateStatement(dbc, &handle); !status.isOk()) return status;
   WideText text = wideFromUtf8(sql);
-  SQLRETURN rc = SQLExecDirectW(handle.get(), text.data(), static_cast<SQLINTEGER>(text.size()));
+  SQLRETURN rc = SQLExecDirectW(handle.get(), text.data(), SQL_NTS);
   if (Status status = handle.check(rc, "running the statement", damage); !status.isOk()) {
     return status;
   }
@@ -76,8 +76,7 @@ Status OdbcStatement::readColumn(SQLHDBC dbc, std::string_view sql,
 Status OdbcStatement::execute() {
   position_ = Position::kAfterLast;
   row_.clear();
-  const SQLRETURN rc =
-      SQLExecDirectW(statement_.get(), sql_.data(), static_cast<SQLINTEGER>(sql_.size()));
+  const SQLRETURN rc = SQLExecDirectW(statement_.get(), sql_.data(), SQL_NTS);
   if (Status status = statement_.check(rc, "running the query", damage_); !status.isOk()) {
     return status;
   }
