@@ -100,12 +100,13 @@ int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
   return guarded(0, [&]() -> int32_t {
     const Call call = Call::onStatement(hstmt, "sysBufferTableGetData", {numberArg(column)});
     if (!buffer) return call.fail("no buffer");
-    const size_t capacity = std::strlen(buffer) + 1;
-    buffer[0] = '\0';
     zavazaz::Statement* statement = backendOfStatement(call);
-    if (!statement) return 0;
-    if (!statement->hasRow()) return call.fail("no current row");
-    if (column < 1 || column > statement->columnCount()) {
+    const bool readable =
+        statement && statement->hasRow() && column >= 1 && column <= statement->columnCount();
+    if (!readable) {
+      buffer[0] = '\0';
+      if (!statement) return 0;
+      if (!statement->hasRow()) return call.fail("no current row");
       return call.fail("no column " + std::to_string(column));
     }
     // The value is read into storage kept from call to call, and handed out
@@ -116,7 +117,11 @@ int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
     const std::string_view narrow =
         pavex::text::narrowIsUtf8() ? std::string_view(value)
                                     : std::string_view(converted = zavazaz::narrowFromUtf8(value));
-    const size_t length = zavazaz::fittingLength(narrow, capacity - 1);
+    // The capacity is strlen(buffer) + 1, but only as much of the buffer is
+    // measured as the value needs: a buffer of 1024 blanks is not read whole
+    // for a value of twenty bytes.
+    const size_t room = ::strnlen(buffer, narrow.size() + 1);
+    const size_t length = zavazaz::fittingLength(narrow, room);
     std::memcpy(buffer, narrow.data(), length);
     buffer[length] = '\0';
     return call.check(zavazaz::Status::ok()) ? 1 : 0;
