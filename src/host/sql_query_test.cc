@@ -1,6 +1,7 @@
 #include "host/sql_query.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -28,8 +29,12 @@ TEST(IsQuery, ByTheFirstWord) {
 class RunSqlTest : public testing::Test {
  protected:
   void SetUp() override {
+    // Named by process too: CTest runs each test in a process of its own, side
+    // by side, and without address randomization (the sanitizer build) they
+    // all place the fixture at the same address.
     folder_ = std::filesystem::path(testing::TempDir()) /
-              ("sql_query_test_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+              ("sql_query_test_" + std::to_string(::getpid()) + "_" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::remove_all(folder_);
     hdbc_ = zvz_Connect(("sqlite:" + folder_.string()).c_str());
     ASSERT_GT(hdbc_, 0) << zvz_LastError(0);
