@@ -14,10 +14,10 @@ constexpr double kRadius = 180;    // twips
 constexpr int kSteps = 36;         // one step per 10 degrees
 constexpr std::int32_t kHundredthsPerStep = 5;
 
-// The system timer read in the window's time base: hundredths of a second
-// since midnight, from a single-precision reading.
-std::int32_t currentTick() {
-  const float hundredths = ui::Desktop::current().timer() * 100.0f;
+// The system timer of DESKTOP read in the window's time base: hundredths of a
+// second since midnight, from a single-precision reading.
+std::int32_t currentTick(ui::Desktop& desktop) {
+  const float hundredths = desktop.timer() * 100.0f;
   return static_cast<std::int32_t>(text::roundHalfEven(hundredths));
 }
 
@@ -25,6 +25,7 @@ std::int32_t currentTick() {
 
 FrmState::FrmState()
     : ui::Form(u"frmState"),
+      desktop_(ui::Desktop::current()),
       Label1(addControl<ui::Label>(u"Label1")),
       Command1(addControl<ui::CommandButton>(u"Command1")),
       Image1(addControl<ui::Image>(u"Image1")),
@@ -59,7 +60,7 @@ FrmState::FrmState()
 FrmState::~FrmState() = default;
 
 void FrmState::onLoad() {
-  lngLastTick = currentTick();
+  lngLastTick = currentTick(desktop_);
 
   const double centreX = Image1.left() + Image1.width() / 2;
   const double centreY = Image1.top() + Image1.height() / 2;
@@ -72,7 +73,7 @@ void FrmState::onLoad() {
   }
   intStep = 0;
 
-  const ui::ScreenSize screen = ui::Desktop::current().screen();
+  const ui::ScreenSize screen = desktop_.screen();
   setLeft((screen.width - width()) / 2);
   setTop((screen.height - height()) / 2);
 
@@ -80,7 +81,7 @@ void FrmState::onLoad() {
 }
 
 void FrmState::RefreshImage() {
-  const std::int32_t now = currentTick();
+  const std::int32_t now = currentTick(desktop_);
   const std::int32_t elapsed = now - lngLastTick;
   if (elapsed <= kHundredthsPerStep) return;
 

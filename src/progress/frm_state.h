@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "pavex/ui/control.h"
+#include "pavex/ui/desktop.h"
 #include "pavex/ui/form.h"
 
 namespace pavex::progress {
@@ -34,6 +35,12 @@ class FrmState : public ui::Form {
   // hundredths of a second passed.
   void RefreshImage();
 
+ private:
+  // The desktop of the thread that made it, whose timer it reads: kept,
+  // since RefreshImage runs before every value a search reads.
+  ui::Desktop& desktop_;
+
+ public:
   ui::Label& Label1;
   ui::CommandButton& Command1;
   ui::Image& Image1;

@@ -66,6 +66,9 @@ class SearchRun {
 
   const SearchRunContext& context_;
   const std::u16string phrase_;
+  // The desktop of the run's thread, whose messages it processes before
+  // every value.
+  ui::Desktop& desktop_ = ui::Desktop::current();
   std::shared_ptr<progress::FrmState> window_;
   dbaccess::Statement statement_;
   std::shared_ptr<ui::ListView> chosenList_;
@@ -99,7 +102,7 @@ ui::Status SearchRun::openProgressWindow() {
 }
 
 bool SearchRun::yieldToMessages() {
-  ui::Desktop::current().processPendingMessages();
+  desktop_.processPendingMessages();
   if (stopped()) return false;
   if (progress::FrmState* window = context_.host.progressWindow()) window->RefreshImage();
   return true;
