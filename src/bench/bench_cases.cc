@@ -39,7 +39,11 @@ class Cases {
   bool create(std::string* error);
   // One untimed search of each phrase that records its statements.
   bool recordStatements(std::string* error);
-  bool runOnce(std::string* error);
+  // Run number RUN (from 1) of every case.
+  bool runOnce(int run, std::string* error);
+  // One run of the early-bound search for PHRASE and of its floor.
+  bool compareWithFloor(const char* name, const std::u16string& phrase,
+                        const std::vector<std::string>& statements, int run, std::string* error);
   bool measureMemory(BenchReport* report, std::string* error);
   bool floorOf(const std::vector<std::string>& statements, std::vector<double>* seconds,
                std::string* error);
@@ -88,15 +92,24 @@ bool Cases::floorOf(const std::vector<std::string>& statements, std::vector<doub
   return true;
 }
 
-bool Cases::runOnce(std::string* error) {
-  if (!Timed([&] { return early_->SearchSystem(kSelective); }, &component_["selective"])) {
-    return failed("SearchSystem", error);
+bool Cases::compareWithFloor(const char* name, const std::u16string& phrase,
+                             const std::vector<std::string>& statements, int run,
+                             std::string* error) {
+  // The two sides take turns at going first, so that neither always meets
+  // the caches as the other one left them.
+  const auto component = [&] {
+    return Timed([&] { return early_->SearchSystem(phrase); }, &component_[name]) ||
+           failed("SearchSystem", error);
+  };
+  const auto floor = [&] { return floorOf(statements, &floor_[name], error); };
+  return run % 2 ? component() && floor() : floor() && component();
+}
+
+bool Cases::runOnce(int run, std::string* error) {
+  if (!compareWithFloor("selective", kSelective, selectiveStatements_, run, error) ||
+      !compareWithFloor("broad", kBroad, broadStatements_, run, error)) {
+    return false;
   }
-  if (!floorOf(selectiveStatements_, &floor_["selective"], error)) return false;
-  if (!Timed([&] { return early_->SearchSystem(kBroad); }, &component_["broad"])) {
-    return failed("SearchSystem", error);
-  }
-  if (!floorOf(broadStatements_, &floor_["broad"], error)) return false;
   if (!Timed([&] { return early_->SearchInResult(kNarrow); }, &component_["narrow"])) {
     return failed("SearchInResult", error);
   }
@@ -134,7 +147,7 @@ bool Cases::run(BenchReport* report, std::string* error) {
   if (!create(error) || !recordStatements(error)) return false;
   for (int run = 1; run <= options_.runs; ++run) {
     log_ << "pavex bench: run " << run << " of " << options_.runs << "\n";
-    if (!runOnce(error)) return false;
+    if (!runOnce(run, error)) return false;
   }
   log_ << "pavex bench: measuring the result list\n";
   if (!measureMemory(report, error)) return false;
