@@ -109,10 +109,10 @@ int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
       if (!statement->hasRow()) return call.fail("no current row");
       return call.fail("no column " + std::to_string(column));
     }
-    // The value is read into storage kept from call to call, and handed out
-    // as it is where narrow text is UTF-8: nothing is allocated per value.
-    std::string& value = zavazaz::globals().valueScratch;
-    (void)statement->text(column, &value);  // NULL reads as ""
+    // The value is read where the backend holds it and handed out as it is
+    // where narrow text is UTF-8: nothing is copied or allocated on the way.
+    std::string_view value;
+    (void)statement->textView(column, &value);  // NULL reads as ""
     std::string converted;
     const std::string_view narrow =
         pavex::text::narrowIsUtf8() ? std::string_view(value)

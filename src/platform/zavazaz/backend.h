@@ -56,12 +56,25 @@ class Statement {
   virtual Value text(int32_t column, std::string* text) = 0;
 
   // REQUIRES: as for text().
+  // The same as a view that stays valid until the next call on the
+  // statement. This one reads the value through text() into storage of the
+  // statement; a backend that holds the text already hands out its own.
+  virtual Value textView(int32_t column, std::string_view* text) {
+    const Value value = this->text(column, &viewStorage_);
+    *text = viewStorage_;
+    return value;
+  }
+
+  // REQUIRES: as for text().
   // How the column's value is stored. This one can tell only NULL from the
   // rest, which it calls text; a backend that knows numbers says so.
   virtual ValueKind kind(int32_t column) {
     std::string ignored;
     return text(column, &ignored) == Value::kNull ? ValueKind::kNull : ValueKind::kText;
   }
+
+ private:
+  std::string viewStorage_;  // of textView()
 };
 
 // One connection to the databases of a target, each with a name. One

@@ -17,7 +17,6 @@ struct Globals {
   int32_t dbsFlag = 1;       // the database kind
   Tracer tracer;
   FaultInjector faults;
-  std::string valueScratch;  // sysBufferTableGetData's value, kept for its storage
 };
 
 // Made on first use and never destroyed, so that calls made from other

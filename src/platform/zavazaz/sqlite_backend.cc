@@ -36,16 +36,24 @@ class SqliteStatement final : public Statement {
   int32_t columnCount() const override { return sqlite3_column_count(statement_.get()); }
 
   Value text(int32_t column, std::string* text) override {
+    std::string_view view;
+    const Value value = textView(column, &view);
+    text->assign(view);
+    return value;
+  }
+
+  Value textView(int32_t column, std::string_view* text) override {
+    // SQLite's own text, valid until the statement moves: no copy. A NULL
+    // value has no text; so has a value that SQLite ran out of memory
+    // converting, which reads as "" like NULL.
     sqlite3_stmt* statement = statement_.get();
     const int index = column - 1;
-    // A NULL value has no text; so has a value that SQLite ran out of memory
-    // converting, which reads as "" like NULL did before.
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
     if (!bytes) {
-      text->clear();
+      *text = {};
       return sqlite3_column_type(statement, index) == SQLITE_NULL ? Value::kNull : Value::kText;
     }
-    text->assign(bytes, static_cast<size_t>(sqlite3_column_bytes(statement, index)));
+    *text = std::string_view(bytes, static_cast<size_t>(sqlite3_column_bytes(statement, index)));
     return Value::kText;
   }
 
