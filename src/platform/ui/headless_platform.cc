@@ -18,11 +18,26 @@ bool isFullWidth(UChar32 c) {
   return width == U_EA_WIDE || width == U_EA_FULLWIDTH;
 }
 
+// The clock of the timer: the kernel's coarse real-time clock where it ticks
+// at least every hundredth of a second (every 1 to 4 ms on common kernels),
+// the unit the timer's readings are used in, since it costs a fraction of
+// the precise clock to read and a search reads the timer before every
+// value; else the precise clock.
+clockid_t TimerClock() {
+  static const clockid_t clock = [] {
+    timespec resolution{};
+    const bool coarseWillDo = clock_getres(CLOCK_REALTIME_COARSE, &resolution) == 0 &&
+                              resolution.tv_sec == 0 && resolution.tv_nsec <= 10'000'000;
+    return coarseWillDo ? CLOCK_REALTIME_COARSE : CLOCK_REALTIME;
+  }();
+  return clock;
+}
+
 }  // namespace
 
 float HeadlessPlatform::timeOfDay() {
   timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  clock_gettime(TimerClock(), &now);
   // The local time of day moves on by whole seconds with the clock (zone
   // offsets are whole seconds), so the clock's second is broken down into
   // hours, minutes and seconds once, not at every reading: a search reads
