@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -92,18 +93,46 @@ bool isUtf8OrAscii(const char* codeset) {
          *codeset == '\0';
 }
 
-// isUtf8OrAscii of the current locale's codeset, kept with the name it was
-// given for: one comparison of the name per call instead of four, and a
-// changed locale is seen at once.
-bool localeIsUtf8OrAscii() {
-  thread_local char lastCodeset[64] = {};
-  thread_local bool lastAnswer = false;
-  const char* codeset = localeCodeset();
-  if (std::strcmp(codeset, lastCodeset) != 0 || lastCodeset[0] == '\0') {
-    lastAnswer = isUtf8OrAscii(codeset);
-    if (std::strlen(codeset) < sizeof lastCodeset) std::strcpy(lastCodeset, codeset);
+// isUtf8OrAscii of the codeset of this thread's locale, kept with the text
+// nl_langinfo gives for it. A locale's texts live as long as the locale's
+// data; the cache holds a copy of the locale (which shares that data), so
+// while it does no other locale's codeset can stand at the same address: the
+// same address is the same codeset, and only a new one is compared by name.
+// A search asks before every value it reads.
+class CodesetAnswer {
+ public:
+  CodesetAnswer() = default;
+  CodesetAnswer(const CodesetAnswer&) = delete;
+  CodesetAnswer& operator=(const CodesetAnswer&) = delete;
+  ~CodesetAnswer() {
+    if (held_) freelocale(held_);
   }
-  return lastAnswer;
+
+  bool utf8OrAscii() {
+    const char* codeset = localeCodeset();
+    if (codeset != codeset_) learn(codeset);
+    return answer_;
+  }
+
+ private:
+  void learn(const char* codeset) {
+    answer_ = isUtf8OrAscii(codeset);
+    codeset_ = nullptr;  // not kept unless held below: asked again next time
+    const locale_t copy = duplocale(uselocale(static_cast<locale_t>(0)));
+    if (copy == static_cast<locale_t>(0)) return;
+    if (held_) freelocale(held_);
+    held_ = copy;
+    if (nl_langinfo_l(CODESET, copy) == codeset) codeset_ = codeset;
+  }
+
+  const char* codeset_ = nullptr;
+  bool answer_ = false;
+  locale_t held_ = static_cast<locale_t>(0);
+};
+
+bool localeIsUtf8OrAscii() {
+  thread_local CodesetAnswer answer;
+  return answer.utf8OrAscii();
 }
 
 // Runs iconv over the whole input; characters the target cannot hold become '?'.
