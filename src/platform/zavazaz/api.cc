@@ -122,7 +122,7 @@ int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
     // for a value of twenty bytes.
     const size_t room = ::strnlen(buffer, narrow.size() + 1);
     const size_t length = zavazaz::fittingLength(narrow, room);
-    std::memcpy(buffer, narrow.data(), length);
+    if (length > 0) std::memcpy(buffer, narrow.data(), length);  // a NULL's view has no data
     buffer[length] = '\0';
     return call.check(zavazaz::Status::ok()) ? 1 : 0;
   });
