@@ -18,8 +18,6 @@ namespace {
 
 using dbaccess::Library;
 
-bool stopped() { return gblnSearchStopped(); }
-
 // Whether every name that would stand bare in the system's statement (the
 // table, the chosen columns) is a plain identifier. A system with any other
 // name is not queried: names come from the host and from the settings table,
@@ -67,8 +65,9 @@ class SearchRun {
   const SearchRunContext& context_;
   const std::u16string phrase_;
   // The desktop of the run's thread, whose messages it processes before
-  // every value.
+  // every value, and the thread's stop flag, read as often: both kept.
   ui::Desktop& desktop_ = ui::Desktop::current();
+  const bool& stopped_ = gblnSearchStopped();
   std::shared_ptr<progress::FrmState> window_;
   dbaccess::Statement statement_;
   std::shared_ptr<ui::ListView> chosenList_;
@@ -84,7 +83,7 @@ void SearchRun::execute() {
   if (context_.dbsKind != dbaccess::kDbsKindWithoutSelection) {
     Library::useDatabase(context_.hdbc, dbaccess::kDataDatabase);
   }
-  if (!stopped()) {
+  if (!stopped_) {
     if (ui::Status s = searchEveryTab(); !s.isOk()) return errorPath();
   }
   end();
@@ -103,7 +102,7 @@ ui::Status SearchRun::openProgressWindow() {
 
 bool SearchRun::yieldToMessages() {
   desktop_.processPendingMessages();
-  if (stopped()) return false;
+  if (stopped_) return false;
   if (progress::FrmState* window = context_.host.progressWindow()) window->RefreshImage();
   return true;
 }
@@ -127,7 +126,7 @@ ui::Status SearchRun::searchEveryTab() {
     if (!context_.frmSet.tabItem.tab(position)) break;  // removed meanwhile
     int next = position + 1;
     if (ui::Status s = searchTab(position, &next); !s.isOk()) return s;
-    if (stopped()) break;
+    if (stopped_) break;
     position = next;
   }
   return ui::Status::ok();

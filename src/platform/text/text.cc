@@ -7,9 +7,11 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace pavex::text {
 
@@ -93,46 +95,35 @@ bool isUtf8OrAscii(const char* codeset) {
          *codeset == '\0';
 }
 
-// isUtf8OrAscii of the codeset of this thread's locale, kept with the text
-// nl_langinfo gives for it. A locale's texts live as long as the locale's
-// data; the cache holds a copy of the locale (which shares that data), so
-// while it does no other locale's codeset can stand at the same address: the
-// same address is the same codeset, and only a new one is compared by name.
-// A search asks before every value it reads.
-class CodesetAnswer {
- public:
-  CodesetAnswer() = default;
-  CodesetAnswer(const CodesetAnswer&) = delete;
-  CodesetAnswer& operator=(const CodesetAnswer&) = delete;
-  ~CodesetAnswer() {
-    if (held_) freelocale(held_);
-  }
+// isUtf8OrAscii of the codeset of the calling thread's locale. A search asks
+// before every value it reads, so a codeset found to be UTF-8 or ASCII is
+// known afterwards by the address of its text alone: a copy of its locale
+// (duplocale shares the locale's data, where the text lives) is held, so
+// that no other locale's text can come to stand at that address. Other
+// codesets are compared by name each time; their conversions cost more.
+std::atomic<const char*> gKnownCodeset{nullptr};  // of gHeldLocale
+std::mutex gHeldMutex;
+locale_t gHeldLocale = static_cast<locale_t>(0);
 
-  bool utf8OrAscii() {
-    const char* codeset = localeCodeset();
-    if (codeset != codeset_) learn(codeset);
-    return answer_;
+void rememberCodeset(const char* codeset) {
+  const locale_t copy = duplocale(uselocale(static_cast<locale_t>(0)));
+  if (copy == static_cast<locale_t>(0)) return;
+  if (nl_langinfo_l(CODESET, copy) != codeset) {  // not this locale's text after all
+    freelocale(copy);
+    return;
   }
-
- private:
-  void learn(const char* codeset) {
-    answer_ = isUtf8OrAscii(codeset);
-    codeset_ = nullptr;  // not kept unless held below: asked again next time
-    const locale_t copy = duplocale(uselocale(static_cast<locale_t>(0)));
-    if (copy == static_cast<locale_t>(0)) return;
-    if (held_) freelocale(held_);
-    held_ = copy;
-    if (nl_langinfo_l(CODESET, copy) == codeset) codeset_ = codeset;
-  }
-
-  const char* codeset_ = nullptr;
-  bool answer_ = false;
-  locale_t held_ = static_cast<locale_t>(0);
-};
+  const std::lock_guard<std::mutex> lock(gHeldMutex);
+  gKnownCodeset.store(codeset, std::memory_order_release);
+  if (gHeldLocale != static_cast<locale_t>(0)) freelocale(gHeldLocale);
+  gHeldLocale = copy;
+}
 
 bool localeIsUtf8OrAscii() {
-  thread_local CodesetAnswer answer;
-  return answer.utf8OrAscii();
+  const char* codeset = localeCodeset();
+  if (codeset == gKnownCodeset.load(std::memory_order_acquire)) return true;
+  if (!isUtf8OrAscii(codeset)) return false;
+  rememberCodeset(codeset);
+  return true;
 }
 
 // Runs iconv over the whole input; characters the target cannot hold become '?'.

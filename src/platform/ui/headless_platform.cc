@@ -3,7 +3,9 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <thread>
 
@@ -41,16 +43,23 @@ float HeadlessPlatform::timeOfDay() {
   // The local time of day moves on by whole seconds with the clock (zone
   // offsets are whole seconds), so the clock's second is broken down into
   // hours, minutes and seconds once, not at every reading: a search reads
-  // the timer before every value.
-  thread_local time_t lastSecond = -1;
-  thread_local double lastSecondOfDay = 0;
-  if (now.tv_sec != lastSecond) {
+  // the timer before every value. The second and its time of day are kept
+  // in one word, clock second above the 17 bits of the second of the day,
+  // which every thread may read and write.
+  static std::atomic<std::uint64_t> lastSecond{~std::uint64_t{0}};
+  constexpr int kDayBits = 17;  // 86,400 seconds and a leap second fit
+  const std::uint64_t known = lastSecond.load(std::memory_order_relaxed);
+  std::uint64_t secondOfDay = known & ((std::uint64_t{1} << kDayBits) - 1);
+  if (known >> kDayBits != static_cast<std::uint64_t>(now.tv_sec)) {
     tm local{};
     localtime_r(&now.tv_sec, &local);
-    lastSecondOfDay = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-    lastSecond = now.tv_sec;
+    secondOfDay =
+        static_cast<std::uint64_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+    lastSecond.store(static_cast<std::uint64_t>(now.tv_sec) << kDayBits | secondOfDay,
+                     std::memory_order_relaxed);
   }
-  return static_cast<float>(lastSecondOfDay + static_cast<double>(now.tv_nsec) / 1e9);
+  return static_cast<float>(static_cast<double>(secondOfDay) +
+                            static_cast<double>(now.tv_nsec) / 1e9);
 }
 
 void HeadlessPlatform::wait(double seconds) {
