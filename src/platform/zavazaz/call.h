@@ -16,26 +16,44 @@ namespace zavazaz {
 class Call {
  public:
   // An operation on connection HDBC (0 for none).
-  Call(int32_t hdbc, const char* operation, std::initializer_list<zvz_TraceArg> args);
+  Call(int32_t hdbc, const char* operation, std::initializer_list<zvz_TraceArg> args)
+      : Call(hdbc, 0, operation, args) {}
   // An operation on statement HSTMT; the statement's connection is traced.
   static Call onStatement(int32_t hstmt, const char* operation,
-                          std::initializer_list<zvz_TraceArg> args);
+                          std::initializer_list<zvz_TraceArg> args) {
+    const StatementEntry* statement = globals().handles.statement(hstmt);
+    return Call(statement ? statement->hdbc : 0, hstmt, operation, args);
+  }
 
   // True when the fault injector makes this call fail.
   bool injectedFault() const { return injected_; }
 
   // nullptr when the handle is unknown.
-  ConnectionEntry* connection() const;
-  StatementEntry* statement() const;
+  ConnectionEntry* connection() const { return globals().handles.connection(hdbc_); }
+  StatementEntry* statement() const {
+    StatementEntry* statement = globals().handles.statement(hstmt_);
+    return statement && statement->hdbc == hdbc_ ? statement : nullptr;
+  }
 
   // Records REASON (UTF-8) as the connection's last error; returns false.
   bool fail(std::string_view reason) const;
   // Records the outcome of STATUS; returns whether it is ok.
-  bool check(const Status& status) const;
+  bool check(const Status& status) const {
+    if (!status.isOk()) return fail(status.message());
+    if (ConnectionEntry* entry = connection()) entry->lastError.clear();
+    return true;
+  }
 
  private:
-  Call(int32_t hdbc, int32_t hstmt, const char* operation,
-       std::initializer_list<zvz_TraceArg> args);
+  // Inline, like the rest of the frame: every value a search reads passes
+  // through one.
+  Call(int32_t hdbc, int32_t hstmt, const char* operation, std::initializer_list<zvz_TraceArg> args)
+      : hdbc_(hdbc), hstmt_(hstmt) {
+    Globals& g = globals();
+    g.tracer.trace(hdbc, operation, args);
+    injected_ = g.faults.nextCallFails();
+    if (injected_) fail("injected fault");
+  }
 
   int32_t hdbc_;
   int32_t hstmt_;
