@@ -7,6 +7,8 @@
 #include "bench/bench_corpus.h"
 #include "bench/bench_options.h"
 #include "bench/bench_target.h"
+#include "host/window_backend.h"
+#include "pavex/ui/desktop.h"
 
 namespace pavex::bench {
 namespace {
@@ -17,9 +19,26 @@ constexpr int kBadUsage = 2;
 std::string Title(const BenchOptions& options, const BenchTarget& target) {
   return "pavex bench: " + std::to_string(options.systems) + " systems x " +
          std::to_string(options.records) + " records x " + std::to_string(kTextColumns) +
-         " text columns, " + target.place() + "; medians of " + std::to_string(options.runs) +
-         " runs, in seconds";
+         " text columns, " + target.place() + (options.ui == "qt" ? ", on Qt windows" : "") +
+         "; medians of " + std::to_string(options.runs) + " runs, in seconds";
 }
+
+// Shows the component's forms in real windows for as long as it lives.
+class WindowsInUse {
+ public:
+  explicit WindowsInUse(std::unique_ptr<host::WindowBackend> windows)
+      : windows_(std::move(windows)) {
+    if (windows_) ui::Desktop::current().setPlatform(&windows_->platform());
+  }
+  ~WindowsInUse() {
+    if (windows_) ui::Desktop::current().setPlatform(nullptr);
+  }
+  WindowsInUse(const WindowsInUse&) = delete;
+  WindowsInUse& operator=(const WindowsInUse&) = delete;
+
+ private:
+  std::unique_ptr<host::WindowBackend> windows_;
+};
 
 }  // namespace
 
@@ -36,6 +55,12 @@ int RunBench(std::span<const std::string> args, std::ostream& out, std::ostream&
     case BenchRequest::kRun:
       break;
   }
+  std::unique_ptr<host::WindowBackend> backend;
+  if (!host::StartWindowBackend(options.ui, &backend, &error)) {
+    err << "pavex bench: " << error << '\n';
+    return kFailure;
+  }
+  const WindowsInUse windows(std::move(backend));
   err << "pavex bench: building the data set\n";
   std::unique_ptr<BenchTarget> target =
       BenchTarget::create(options.target, {options.systems, options.records}, &error);

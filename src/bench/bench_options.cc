@@ -46,6 +46,10 @@ BenchRequest ParseBenchOptions(std::span<const std::string> args, BenchOptions* 
       if (error->empty() && !IsKnownTarget(options->target)) {
         *error = "--target takes sqlite:DIR or odbc:CONNECTION-STRING, not " + options->target;
       }
+    } else if (host::TakeValueOption(args, &at, "--ui", &options->ui, error)) {
+      if (error->empty() && options->ui != "headless" && options->ui != "qt") {
+        *error = "--ui takes headless or qt, not " + options->ui;
+      }
     } else {
       *error = host::IsOptionWord(word) ? "unknown option " + word : "unexpected word " + word;
     }

@@ -17,7 +17,8 @@
 namespace pavex::bench {
 
 inline constexpr char kBenchUsage[] =
-    "usage: pavex bench [--records N] [--systems S] [--runs R] [--target TARGET] [--json]";
+    "usage: pavex bench [--records N] [--systems S] [--runs R] [--target TARGET] [--ui headless|qt]"
+    " [--json]";
 
 enum class OutputFormat { kTable, kJson };
 
@@ -26,6 +27,9 @@ struct BenchOptions {
   int systems = 4;
   int runs = 5;
   std::string target;  // empty: a temporary folder
+  // The windows the component's forms are shown in while it runs: "headless"
+  // (none) or "qt" (real windows; needs a display).
+  std::string ui = "headless";
   OutputFormat format = OutputFormat::kTable;
 };
 
