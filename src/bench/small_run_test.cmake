@@ -1,6 +1,12 @@
 # Runs `pavex bench` on a small data set and checks that it prints the JSON
 # object of every case; the figures themselves are not looked at.
-execute_process(COMMAND ${PAVEX} bench --records 2000 --systems 2 --runs 1 --json
+# With -DXVFB_RUN=... -DDISPLAY_NUMBER=N it runs with the component's forms
+# in real windows (--ui qt), on an X server of its own from display N on.
+set(command ${PAVEX} bench --records 2000 --systems 2 --runs 1 --json)
+if(DEFINED XVFB_RUN)
+  set(command "${XVFB_RUN}" -n ${DISPLAY_NUMBER} -a ${command} --ui qt)
+endif()
+execute_process(COMMAND ${command}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pavex bench failed (${rc}):\n${err}")
