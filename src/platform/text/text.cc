@@ -75,8 +75,9 @@ std::string toUtf8(std::u16string_view utf16) {
     if (U_IS_SURROGATE(c)) c = 0xFFFD;  // an unpaired surrogate
     uint8_t bytes[4];
     int32_t n = 0;
-    UBool error = false;
+    UBool error = false;  // cannot be set: four bytes hold any scalar value
     U8_APPEND(bytes, n, 4, c, error);
+    (void)error;
     out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
   }
   return out;
