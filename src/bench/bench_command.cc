@@ -7,7 +7,7 @@
 #include "bench/bench_corpus.h"
 #include "bench/bench_options.h"
 #include "bench/bench_target.h"
-#include "host/window_backend.h"
+#include "hostkit/window_backend.h"
 #include "pavex/ui/desktop.h"
 
 namespace pavex::bench {

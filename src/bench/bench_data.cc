@@ -3,7 +3,7 @@
 #include <array>
 
 #include "bench/bench_corpus.h"
-#include "host/stored_tables.h"
+#include "hostkit/stored_tables.h"
 
 namespace pavex::bench {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "host/command_words.h"
+#include "hostkit/command_words.h"
 
 namespace pavex::bench {
 namespace {

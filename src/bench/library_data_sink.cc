@@ -1,6 +1,6 @@
 #include "bench/library_data_sink.h"
 
-#include "host/stored_tables.h"
+#include "hostkit/stored_tables.h"
 #include "zavazaz/zavazaz.h"
 
 namespace pavex::bench {

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "host/stored_tables.h"
+#include "hostkit/stored_tables.h"
 
 namespace pavex::bench {
 namespace {

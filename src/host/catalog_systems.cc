@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "host/db_connection.h"
-#include "host/stored_tables.h"
+#include "hostkit/db_connection.h"
+#include "hostkit/stored_tables.h"
 #include "pavex/text/text.h"
 
 namespace pavex::host {

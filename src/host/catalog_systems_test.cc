@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/db_connection.h"
 #include "host/db_tools_test_support.h"
 #include "host/init_db.h"
+#include "hostkit/db_connection.h"
 
 namespace pavex::host {
 namespace {

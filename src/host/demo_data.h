@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/stored_tables.h"
+#include "hostkit/stored_tables.h"
 
 namespace pavex::host {
 

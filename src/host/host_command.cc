@@ -12,7 +12,7 @@
 
 #include "host/json_lines.h"
 #include "host/script_runner.h"
-#include "host/window_backend.h"
+#include "hostkit/window_backend.h"
 
 namespace pavex::host {
 namespace {

@@ -5,10 +5,10 @@
 #include <ostream>
 #include <vector>
 
-#include "host/command_words.h"
-#include "host/db_connection.h"
 #include "host/demo_data.h"
-#include "host/stored_tables.h"
+#include "hostkit/command_words.h"
+#include "hostkit/db_connection.h"
+#include "hostkit/stored_tables.h"
 
 namespace pavex::host {
 namespace {

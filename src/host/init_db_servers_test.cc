@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "host/db_connection.h"
 #include "host/demo_data.h"
 #include "host/init_db.h"
-#include "host/stored_tables.h"
+#include "hostkit/db_connection.h"
+#include "hostkit/stored_tables.h"
 #include "zavazaz/zavazaz_testing.h"
 
 namespace pavex::host {

@@ -7,12 +7,11 @@
 #include <system_error>
 #include <vector>
 
-#include "host/command_words.h"
+#include "hostkit/command_words.h"
 #include "pavex/automation/activation.h"
 #include "pavex/automation/registration_store.h"
 #include "pavex/pavex.h"
 #include "pavex/text/text.h"
-
 
 namespace pavex::host {
 namespace {

@@ -11,11 +11,11 @@
 
 #include "host/catalog_systems.h"
 #include "host/component_client.h"
-#include "host/db_connection.h"
 #include "host/hit_printer.h"
 #include "host/progress_line.h"
 #include "host/search_options.h"
 #include "host/search_report.h"
+#include "hostkit/db_connection.h"
 
 namespace pavex::host {
 namespace {

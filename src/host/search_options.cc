@@ -1,7 +1,7 @@
 #include "host/search_options.h"
 
 #include "dbaccess/sql_text.h"
-#include "host/command_words.h"
+#include "hostkit/command_words.h"
 #include "pavex/text/text.h"
 
 namespace pavex::host {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "host/stored_tables.h"
+#include "hostkit/stored_tables.h"
 #include "zavazaz/zavazaz.h"
 
 namespace pavex::faults {

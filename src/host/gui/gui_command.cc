@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/db_connection.h"
 #include "host/gui/main_window.h"
 #include "host/init_db.h"
+#include "hostkit/db_connection.h"
 #include "pavex/ui/desktop.h"
 #include "pavex/ui_qt/qt_application.h"
 

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "host/db_connection.h"
+#include "hostkit/db_connection.h"
 
 namespace pavex::host::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/db_connection.h"
+#include "hostkit/db_connection.h"
 
 #include <cassert>
 

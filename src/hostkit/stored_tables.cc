@@ -1,4 +1,4 @@
-#include "host/stored_tables.h"
+#include "hostkit/stored_tables.h"
 
 namespace pavex::host {
 

@@ -1,4 +1,4 @@
-#include "host/window_backend.h"
+#include "hostkit/window_backend.h"
 
 #ifdef PAVEX_WITH_QT
 #include "pavex/ui_qt/qt_application.h"

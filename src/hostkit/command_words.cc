@@ -1,4 +1,4 @@
-#include "host/command_words.h"
+#include "hostkit/command_words.h"
 
 namespace pavex::host {
 
