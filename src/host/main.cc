@@ -4,10 +4,10 @@
 
 #include "bench/bench_command.h"
 #include "host/gui/gui_command.h"
-#include "host/host_command.h"
-#include "host/init_db.h"
-#include "host/register_command.h"
-#include "host/search_command.h"
+#include "host/script/host_command.h"
+#include "host/tools/init_db.h"
+#include "host/tools/register_command.h"
+#include "host/tools/search_command.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "host/gui/main_window.h"
-#include "host/init_db.h"
+#include "host/tools/init_db.h"
 #include "hostkit/db_connection.h"
 #include "pavex/ui/desktop.h"
 #include "pavex/ui_qt/qt_application.h"

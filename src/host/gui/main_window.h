@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/catalog_systems.h"
-#include "host/component_client.h"
+#include "host/client/component_client.h"
 #include "host/gui/results_model.h"
+#include "host/tools/catalog_systems.h"
 
 namespace pavex::host {
 class DbConnection;

@@ -1,0 +1,182 @@
+// The component client over the automation layer: what a late-bound host
+// does to create, call and listen to Pavex.TeskCLS_VornSearch.
+#include "host/client/component_client.h"
+
+#include <cmath>
+#include <limits>
+
+#include "pavex/automation/activation.h"
+#include "pavex/automation/com_ptr.h"
+#include "pavex/automation/connection_point.h"
+#include "pavex/automation/late_binding.h"
+#include "pavex/automation/variant.h"
+#include "pavex/pavex.h"
+#include "pavex/text/text.h"
+
+namespace pavex::host {
+namespace {
+
+using automation::ComPtr;
+using automation::Variant;
+using json = nlohmann::ordered_json;
+
+const char* eventName(automation::DISPID id) {
+  switch (id) {
+    case DISPID_LoadingFields:
+      return "LoadingFields";
+    case DISPID_LoadFinishFields:
+      return "LoadFinishFields";
+    case DISPID_LoadFinishSelectedFields:
+      return "LoadFinishSelectedFields";
+    case DISPID_LoadingSelectedFields:
+      return "LoadingSelectedFields";
+    case DISPID_StartSearchMainTable:
+      return "StartSearchMainTable";
+    case DISPID_SearchInfo:
+      return "SearchInfo";
+    default:
+      return nullptr;
+  }
+}
+
+json toJson(const Variant& value) {
+  switch (value.vt()) {
+    case automation::VT_I2:
+      return value.i2();
+    case automation::VT_I4:
+      return value.i4();
+    case automation::VT_R4:
+      return value.r4();
+    case automation::VT_R8:
+      return value.r8();
+    case automation::VT_BOOL:
+      return value.boolVal() != automation::VARIANT_FALSE;
+    case automation::VT_BSTR:
+      return text::toUtf8(value.bstr());
+    default:
+      return nullptr;
+  }
+}
+
+// JSON arguments as a late-bound caller passes them; the callee converts
+// them to its parameter types.
+bool toVariant(const json& value, Variant* out) {
+  if (value.is_string()) {
+    *out = Variant(text::fromUtf8(value.get<std::string>()));
+  } else if (value.is_boolean()) {
+    *out = Variant::boolean(value.get<bool>());
+  } else if (value.is_number_integer()) {
+    const auto n = value.get<std::int64_t>();
+    if (n >= std::numeric_limits<std::int32_t>::min() &&
+        n <= std::numeric_limits<std::int32_t>::max()) {
+      *out = Variant(static_cast<std::int32_t>(n));
+    } else {
+      *out = Variant(static_cast<double>(n));
+    }
+  } else if (value.is_number()) {
+    *out = Variant(value.get<double>());
+  } else if (value.is_null()) {
+    *out = Variant();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string failureText(automation::HRESULT hr, const automation::EXCEPINFO& info) {
+  if (hr == automation::DISP_E_EXCEPTION && !info.description.empty()) {
+    return text::toUtf8(info.description);
+  }
+  return automation::hresultMessage(hr);
+}
+
+class LateBoundComponent final : public ComponentObject {
+ public:
+  LateBoundComponent(ComPtr<automation::IDispatch> object,
+                     ComPtr<automation::IConnectionPoint> point, std::uint32_t cookie)
+      : object_(std::move(object)), point_(std::move(point)), cookie_(cookie) {}
+
+  ~LateBoundComponent() override {
+    if (point_) (void)point_->Unadvise(cookie_);
+  }
+
+  CallResult call(std::string_view method, const std::vector<json>& args) override {
+    std::vector<Variant> values(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (!toVariant(args[i], &values[i])) {
+        return {false, nullptr, "argument " + std::to_string(i + 1) + " has no automation type"};
+      }
+    }
+    // The call may release this object from inside an event handler.
+    ComPtr<automation::IDispatch> object = object_;
+    Variant result;
+    automation::EXCEPINFO info;
+    const automation::HRESULT hr = automation::invokeByName(
+        object.get(), text::fromUtf8(std::string(method)), values, &result, &info);
+    if (automation::FAILED(hr)) return {false, nullptr, failureText(hr, info)};
+    return {true, toJson(result), {}};
+  }
+
+  std::optional<std::string> inspect(std::string_view what) override {
+    ComPtr<IVornSearchInspect> inspector;
+    if (automation::FAILED(object_->QueryInterface(IID_IVornSearchInspect,
+                                                   reinterpret_cast<void**>(inspector.put())))) {
+      return std::nullopt;
+    }
+    std::string state;
+    if (automation::FAILED(inspector->Inspect(what, &state))) return std::nullopt;
+    return state;
+  }
+
+ private:
+  ComPtr<automation::IDispatch> object_;
+  ComPtr<automation::IConnectionPoint> point_;
+  std::uint32_t cookie_;
+};
+
+}  // namespace
+
+std::unique_ptr<ComponentObject> createComponent(EventListener& listener, std::string* error) {
+  ComPtr<automation::IDispatch> object;
+  automation::HRESULT hr =
+      automation::createInstance(kProgId_TeskCLS_VornSearch, automation::IID_IDispatch,
+                                 reinterpret_cast<void**>(object.put()));
+  if (hr == automation::REGDB_E_CLASSNOTREG || hr == automation::CO_E_CLASSSTRING) {
+    hr = DllRegisterServer();
+    if (automation::SUCCEEDED(hr)) {
+      hr = automation::createInstance(kProgId_TeskCLS_VornSearch, automation::IID_IDispatch,
+                                      reinterpret_cast<void**>(object.put()));
+    }
+  }
+  if (automation::FAILED(hr)) {
+    *error = "cannot create Pavex.TeskCLS_VornSearch: " + automation::hresultMessage(hr);
+    return nullptr;
+  }
+
+  ComPtr<automation::IConnectionPointContainer> container;
+  ComPtr<automation::IConnectionPoint> point;
+  hr = object->QueryInterface(automation::IID_IConnectionPointContainer,
+                              reinterpret_cast<void**>(container.put()));
+  if (automation::SUCCEEDED(hr))
+    hr = container->FindConnectionPoint(DIID___TeskCLS_VornSearch, point.put());
+  EventListener* target = &listener;
+  ComPtr<automation::IDispatch> sink = automation::makeEventSink(
+      DIID___TeskCLS_VornSearch, [target](automation::DISPID id, std::span<const Variant> args) {
+        const char* name = eventName(id);
+        if (!name) return;
+        std::vector<json> values;
+        values.reserve(args.size());
+        for (const Variant& arg : args) values.push_back(toJson(arg));
+        target->event(name, values);
+      });
+  std::uint32_t cookie = 0;
+  if (automation::SUCCEEDED(hr))
+    hr = sink ? point->Advise(sink.get(), &cookie) : automation::E_OUTOFMEMORY;
+  if (automation::FAILED(hr)) {
+    *error = "cannot subscribe to the events: " + automation::hresultMessage(hr);
+    return nullptr;
+  }
+  return std::make_unique<LateBoundComponent>(std::move(object), std::move(point), cookie);
+}
+
+}  // namespace pavex::host

@@ -1,0 +1,51 @@
+// The component as a late-bound host reaches it: created by its programmatic
+// identifier through the class factory, called by method name through its
+// dispatch interface, its events received through a dispatch sink.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace pavex::host {
+
+// Receives the events of an instance, with their arguments in declared order
+// (strings as UTF-8, newRecord as a JSON boolean).
+class EventListener {
+ public:
+  virtual ~EventListener() = default;
+  virtual void event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) = 0;
+};
+
+struct CallResult {
+  bool ok = true;
+  nlohmann::ordered_json value;  // the method's result, or null
+  std::string error;             // when !ok: the method's error as a person reads it
+};
+
+// One created instance. Destroying it drops the host's references (and its
+// subscription), so that the instance ends unless it is still running one of
+// its own methods further up the stack; it is safe to destroy from inside an
+// event handler of the instance.
+class ComponentObject {
+ public:
+  virtual ~ComponentObject() = default;
+  // Calls a method by name with JSON arguments converted to the parameter
+  // types: strings, integers, booleans.
+  virtual CallResult call(std::string_view method,
+                          const std::vector<nlohmann::ordered_json>& args) = 0;
+  // The state as JSON text ("instance", "frmSet", "results", "frmState"), or
+  // nothing for an unknown `what`.
+  virtual std::optional<std::string> inspect(std::string_view what) = 0;
+};
+
+// Creates an instance of Pavex.TeskCLS_VornSearch, registering the component
+// first if it is not registered, and subscribes `listener` to its events.
+// nullptr with *error set when it cannot.
+std::unique_ptr<ComponentObject> createComponent(EventListener& listener, std::string* error);
+
+}  // namespace pavex::host

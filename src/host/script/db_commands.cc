@@ -1,0 +1,82 @@
+#include "host/script/db_commands.h"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+#include "host/script/library_text.h"
+#include "host/script/sql_query.h"
+#include "zavazaz/zavazaz.h"
+
+namespace pavex::host {
+
+DatabaseCommands::DatabaseCommands(LineSink& out) : out_(out) { zvz_SetTrace(&onTrace, this); }
+
+DatabaseCommands::~DatabaseCommands() {
+  zvz_SetTrace(nullptr, nullptr);
+  for (const auto& [target, hdbc] : own_) zvz_Disconnect(hdbc);
+  for (std::int32_t hdbc : connections_) zvz_Disconnect(hdbc);
+}
+
+void DatabaseCommands::addTo(CommandTable& table) {
+  table.add("connect", {{ArgKind::kText, "TARGET"}},
+            [this](const CommandArgs& args) { return connect(args.text(0)); });
+  table.add("dbkind", {{ArgKind::kInteger, "N"}}, [](const CommandArgs& args) {
+    zvz_SetDbsFlag(args.integer(0));
+    return Outcome::done();
+  });
+  table.add("sql", {{ArgKind::kText, "DATABASE"}, {ArgKind::kText, "STATEMENT"}},
+            [this](const CommandArgs& args) { return runSql(args.text(0), args.text(1)); });
+  table.add("trace", {{ArgKind::kBoolean, "BOOL"}}, [this](const CommandArgs& args) {
+    tracing_ = args.boolean(0);
+    return Outcome::done();
+  });
+}
+
+void DatabaseCommands::onTrace(void* context, std::int32_t hdbc, const char* operation,
+                               const zvz_TraceArg* args, std::int32_t argCount) {
+  try {
+    static_cast<DatabaseCommands*>(context)->traced(hdbc, operation, args, argCount);
+  } catch (const std::exception& e) {
+    // Nothing may cross back into the library.
+    std::cerr << "pavex host: trace of " << operation << ": " << e.what() << '\n';
+  }
+}
+
+void DatabaseCommands::traced(std::int32_t hdbc, const char* operation, const zvz_TraceArg* args,
+                              std::int32_t argCount) {
+  if (!tracing_) return;
+  const bool own = std::any_of(own_.begin(), own_.end(),
+                               [hdbc](const auto& entry) { return entry.second == hdbc; });
+  if (own) return;
+  nlohmann::ordered_json line = nlohmann::ordered_json::array({"db", operation});
+  for (std::int32_t i = 0; i < argCount; ++i) {
+    if (args[i].text) {
+      line.push_back(FromLibraryText(args[i].text));
+    } else {
+      line.push_back(args[i].number);
+    }
+  }
+  out_.write(line);
+}
+
+Outcome DatabaseCommands::connect(const std::string& target) {
+  const std::int32_t hdbc = zvz_Connect(ToLibraryText(target).c_str());
+  if (hdbc <= 0) return Outcome::failed("connect: " + FromLibraryText(zvz_LastError(0)));
+  connections_.push_back(hdbc);
+  lastTarget_ = target;
+  return Outcome::done(hdbc);
+}
+
+Outcome DatabaseCommands::runSql(const std::string& database, const std::string& statement) {
+  if (lastTarget_.empty()) return Outcome::failed("sql: no connection yet: connect first");
+  auto own = own_.find(lastTarget_);
+  if (own == own_.end()) {
+    const std::int32_t hdbc = zvz_ConnectSide(ToLibraryText(lastTarget_).c_str());
+    if (hdbc <= 0) return Outcome::failed("sql: " + FromLibraryText(zvz_LastError(0)));
+    own = own_.emplace(lastTarget_, hdbc).first;
+  }
+  return RunSql(own->second, database, statement);
+}
+
+}  // namespace pavex::host

@@ -1,0 +1,167 @@
+// init-db on the database servers of scripts/servers: every test runs once
+// per server whose target is in the environment (scripts/servers run --
+// ctest -L servers), and is skipped for a server whose target is not.
+//
+// The tests work on the tables that init-db makes (SMTN, SMCN, XTJS and the
+// demo systems' tables), dropped before and after each test; the tests on
+// the servers take turns (the lock pavex_servers), so no other uses them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/demo/demo_data.h"
+#include "host/tools/init_db.h"
+#include "hostkit/db_connection.h"
+#include "hostkit/stored_tables.h"
+#include "zavazaz/zavazaz_testing.h"
+
+namespace pavex::host {
+namespace {
+
+struct Server {
+  const char* name;
+  const char* variable;  // the environment variable that holds its target
+};
+
+const Server kServers[] = {
+    {"PostgreSql", "PAVEX_PG_TARGET"},
+    {"MariaDb", "PAVEX_MARIADB_TARGET"},
+};
+
+void PrintTo(const Server& server, std::ostream* out) { *out << server.name; }
+
+// Every table that init-db may create, in creation order.
+std::vector<TableDefinition> EveryTable() {
+  std::vector<TableDefinition> tables(StoredTables().begin(), StoredTables().end());
+  for (const DemoSystem& system : DemoSystems()) tables.push_back(DemoTableDefinition(system));
+  return tables;
+}
+
+class InitDbServerTest : public ::testing::TestWithParam<Server> {
+ protected:
+  void SetUp() override {
+    const char* target = std::getenv(GetParam().variable);
+    if (!target || !*target) {
+      GTEST_SKIP() << GetParam().variable << " is not set (scripts/servers run -- COMMAND)";
+    }
+    target_ = target;
+    dropEveryTable();
+  }
+
+  void TearDown() override {
+    zvz_InjectFault(0, ZVZ_FAULT_OFF);
+    if (!target_.empty()) dropEveryTable();
+  }
+
+  std::unique_ptr<DbConnection> connect() {
+    std::string error;
+    std::unique_ptr<DbConnection> db = DbConnection::open(target_, &error);
+    EXPECT_TRUE(db) << error;
+    return db;
+  }
+
+  void dropEveryTable() {
+    const std::unique_ptr<DbConnection> db = connect();
+    if (!db) return;
+    for (const TableDefinition& table : EveryTable()) {
+      ASSERT_TRUE(db->use(table.database)) << db->lastError();
+      ASSERT_TRUE(db->execute("Drop Table If Exists " + table.name)) << db->lastError();
+    }
+  }
+
+  // The tables of EveryTable() that the server holds, as DATABASE.NAME.
+  std::set<std::string> present() {
+    std::set<std::string> names;
+    const std::unique_ptr<DbConnection> db = connect();
+    for (const TableDefinition& table : EveryTable()) {
+      EXPECT_TRUE(db && db->use(table.database));
+      if (db && db->hasTable(table.name)) names.insert(table.database + "." + table.name);
+    }
+    return names;
+  }
+
+  // The value of a query of one row and one column in DATABASE.
+  std::string value(const std::string& database, const std::string& sql) {
+    const std::unique_ptr<DbConnection> db = connect();
+    std::vector<TextRow> rows;
+    if (!db || !db->use(database) || !db->query(sql, 1, &rows) || rows.size() != 1) {
+      ADD_FAILURE() << sql << ": " << (db ? db->lastError() : "no connection");
+      return "?";
+    }
+    return rows[0][0];
+  }
+
+  std::string target_;
+};
+
+TEST_P(InitDbServerTest, CreatesTheDemoDatabase) {
+  std::string message;
+  ASSERT_EQ(InitDatabase(target_, InitContents::kDemo, &message), InitOutcome::kCreated) << message;
+  size_t picks = 0;
+  for (const DemoSystem& system : DemoSystems()) {
+    SCOPED_TRACE(system.table);
+    EXPECT_EQ(value(kDataDatabase, "Select Count(*) From " + system.table),
+              std::to_string(system.records.size()));
+    // Chinese text round-trips unchanged, and NULL stays NULL.
+    EXPECT_EQ(
+        value(kSystemDatabase, "Select ST02 From SMTN Where ST01 = " + SqlLiteral(system.table)),
+        system.description);
+    const std::string& firstColumn = system.columns[1].name;
+    EXPECT_EQ(value(kDataDatabase, "Select " + firstColumn + " From " + system.table + " Where " +
+                                       system.idColumn() + " = 1"),
+              system.records[0][1].value_or(""));
+    EXPECT_EQ(value(kSystemDatabase,
+                    "Select Count(*) From SMCN Where SC01 = " + SqlLiteral(system.table)),
+              std::to_string(system.columns.size()));
+    picks += system.picks.size();
+  }
+  EXPECT_EQ(value(kDataDatabase, "Select Count(*) From XTJS"), std::to_string(picks));
+  EXPECT_EQ(value(kDataDatabase, "Select Max(CL00) From XTJS"), std::to_string(picks));
+
+  EXPECT_EQ(InitDatabase(target_, InitContents::kTablesOnly, &message), InitOutcome::kRefused);
+  EXPECT_NE(message.find("TESK_SYS.SMTN"), std::string::npos) << message;
+  EXPECT_EQ(value(kDataDatabase, "Select Count(*) From XTJS"), std::to_string(picks));
+}
+
+// Every call into the library failing in turn: the outcome is the whole
+// creation or nothing at all, also where the server commits each CREATE
+// TABLE by itself. When even the undoing fails (every call failing from
+// some point on), the message names every table that may be left.
+TEST_P(InitDbServerTest, FailedCreationKeepsNothing) {
+  for (const zvz_FaultMode mode : {ZVZ_FAULT_TRANSIENT, ZVZ_FAULT_PERSISTENT}) {
+    for (int after = 0;; ++after) {
+      SCOPED_TRACE((mode == ZVZ_FAULT_TRANSIENT ? "transient" : "persistent") +
+                   std::string(" fault after calls: ") + std::to_string(after));
+      std::string message;
+      zvz_InjectFault(after, mode);
+      const InitOutcome outcome = InitDatabase(target_, InitContents::kTablesOnly, &message);
+      const bool faulted = zvz_InjectedFaultCount() > 0;
+      zvz_InjectFault(0, ZVZ_FAULT_OFF);
+      const std::set<std::string> tables = present();
+      if (outcome == InitOutcome::kCreated) {
+        EXPECT_EQ(tables,
+                  (std::set<std::string>{"TESK_SYS.SMTN", "TESK_SYS.SMCN", "TESK_DATA.XTJS"}));
+      } else {
+        EXPECT_EQ(outcome, InitOutcome::kDatabaseError) << message;
+        for (const std::string& table : tables) {
+          EXPECT_NE(message.find(table), std::string::npos) << table << " left: " << message;
+        }
+        if (mode == ZVZ_FAULT_TRANSIENT) EXPECT_EQ(tables, std::set<std::string>()) << message;
+      }
+      EXPECT_EQ(zvz_OpenStatementCount(0), 0);
+      dropEveryTable();
+      if (!faulted) break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, InitDbServerTest, ::testing::ValuesIn(kServers),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace pavex::host

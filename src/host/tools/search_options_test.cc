@@ -1,0 +1,198 @@
+#include "host/tools/search_options.h"
+
+#include <gtest/gtest.h>
+
+namespace pavex::host {
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> args;
+  SearchRequest request;
+  const char* target;   // when kSearch
+  const char* phrase;   // when kSearch
+  const char* systems;  // "TABLE=DESCRIPTION;..." when kSearch
+  ProgressMode progress;
+  const char* error;  // a part of the message, when kUsageError
+};
+
+std::string Systems(const std::vector<SystemChoice>& systems) {
+  std::string text;
+  for (const SystemChoice& system : systems) text += system.table + "=" + system.description + ";";
+  return text;
+}
+
+const ParseCase kParseCases[] = {
+    {"Directory",
+     {"--db", "/d", "合同"},
+     SearchRequest::kSearch,
+     "sqlite:/d",
+     "合同",
+     "",
+     ProgressMode::kAuto,
+     ""},
+    {"DirectoryWithEquals",
+     {"--db=/d", "合同"},
+     SearchRequest::kSearch,
+     "sqlite:/d",
+     "合同",
+     "",
+     ProgressMode::kAuto,
+     ""},
+    {"Target",
+     {"--target", "odbc:DSN=x", "a"},
+     SearchRequest::kSearch,
+     "odbc:DSN=x",
+     "a",
+     "",
+     ProgressMode::kAuto,
+     ""},
+    {"WordsJoinedByBlanks",
+     {"北京", "--db", "/d", "采购", "2024"},
+     SearchRequest::kSearch,
+     "sqlite:/d",
+     "北京 采购 2024",
+     "",
+     ProgressMode::kAuto,
+     ""},
+    {"Systems",
+     {"--db", "/d", "--system", "CONTRACT=合同管理", "--system=meeting", "--system", "X=a=b", "p"},
+     SearchRequest::kSearch,
+     "sqlite:/d",
+     "p",
+     "CONTRACT=合同管理;meeting=meeting;X=a=b;",
+     ProgressMode::kAuto,
+     ""},
+    {"Progress",
+     {"--progress=never", "--db", "/d", "p"},
+     SearchRequest::kSearch,
+     "sqlite:/d",
+     "p",
+     "",
+     ProgressMode::kNever,
+     ""},
+    {"PhraseAfterDashes",
+     {"--db", "/d", "--", "-x", "--y"},
+     SearchRequest::kSearch,
+     "sqlite:/d",
+     "-x --y",
+     "",
+     ProgressMode::kAuto,
+     ""},
+    {"Help", {"--db", "/d", "--help"}, SearchRequest::kHelp, "", "", "", ProgressMode::kAuto, ""},
+    {"NoDatabase",
+     {"合同"},
+     SearchRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--db DIR or --target"},
+    {"BothDatabases",
+     {"--db", "/d", "--target", "sqlite:/e", "p"},
+     SearchRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "not both"},
+    {"NoPhrase",
+     {"--db", "/d"},
+     SearchRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "PHRASE"},
+    {"BlankPhrase",
+     {"--db", "/d", " ", "  "},
+     SearchRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "PHRASE"},
+    {"MissingValue",
+     {"p", "--db"},
+     SearchRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--db needs a value"},
+    {"EmptyValue",
+     {"p", "--target="},
+     SearchRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--target needs a value"},
+    {"TableNotAName",
+     {"--db", "/d", "--system", "X;DROP=d", "p"},
+     SearchRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "TABLE must be"},
+    {"EmptyTable",
+     {"--db", "/d", "--system", "=d", "p"},
+     SearchRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "TABLE must be"},
+    {"BadProgress",
+     {"--db", "/d", "--progress", "sometimes", "p"},
+     SearchRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "auto, always or never"},
+    {"UnknownOption",
+     {"--db", "/d", "--fast", "p"},
+     SearchRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "unknown option --fast"},
+};
+
+class ParseSearchOptionsTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseSearchOptionsTest, ReadsTheCommandLine) {
+  const ParseCase& c = GetParam();
+  SearchOptions options;
+  std::string error;
+  ASSERT_EQ(ParseSearchOptions(c.args, &options, &error), c.request) << error;
+  if (c.request == SearchRequest::kUsageError) {
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  } else if (c.request == SearchRequest::kSearch) {
+    EXPECT_EQ(options.target, c.target);
+    EXPECT_EQ(options.phrase, c.phrase);
+    EXPECT_EQ(Systems(options.systems), c.systems);
+    EXPECT_EQ(options.progress, c.progress);
+  }
+}
+
+TEST(SearchFolderTest, KeepsTheFolderOfDbOnly) {
+  SearchOptions options;
+  std::string error;
+  ASSERT_EQ(ParseSearchOptions(std::vector<std::string>{"--db", "demo", "p"}, &options, &error),
+            SearchRequest::kSearch);
+  EXPECT_EQ(options.directory, "demo");
+  ASSERT_EQ(ParseSearchOptions(std::vector<std::string>{"--target", "sqlite:demo", "p"}, &options,
+                               &error),
+            SearchRequest::kSearch);
+  EXPECT_EQ(options.directory, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ParseSearchOptionsTest, ::testing::ValuesIn(kParseCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace pavex::host
