@@ -21,28 +21,28 @@ int lowestFreeIndex(const FrmSet& frmSet) {
 
 }  // namespace
 
-ui::Status AddChooseItem(FrmSet& frmSet, const std::u16string& strMainTableName,
-                         const std::u16string& strSystemDescription, std::int32_t* result) {
+Status AddChooseItem(FrmSet& frmSet, const std::u16string& strMainTableName,
+                     const std::u16string& strSystemDescription, std::int32_t* result) {
   const std::u16string key = text::toUpper(strMainTableName);
   ui::TabStrip& tabs = frmSet.tabItem;
   for (int position = 1; position <= tabs.count(); ++position) {
     if (tabs.tab(position)->key() == key) {
       *result = kAlreadyRegistered;
-      return ui::Status::ok();
+      return Status::ok();
     }
   }
 
   ui::Tab* tab = nullptr;
-  if (ui::Status s = tabs.add(key, strSystemDescription, &tab); !s.isOk()) return s;
+  if (Status s = tabs.add(key, strSystemDescription, &tab); !s.isOk()) return s;
   tab->setTag(ui::Variant());
   if (!FitTabRows(frmSet)) {
     *result = kNoRoomForTabRows;
-    return ui::Status::ok();
+    return Status::ok();
   }
 
   const int i = lowestFreeIndex(frmSet);
-  if (ui::Status s = frmSet.lstCanChoose.load(i); !s.isOk()) return s;
-  if (ui::Status s = frmSet.lstChose.load(i); !s.isOk()) return s;
+  if (Status s = frmSet.lstCanChoose.load(i); !s.isOk()) return s;
+  if (Status s = frmSet.lstChose.load(i); !s.isOk()) return s;
 
   // Each new list takes the place of its design element, read at this moment.
   ui::ListView& canChoose = *frmSet.lstCanChoose(i);
@@ -53,11 +53,11 @@ ui::Status AddChooseItem(FrmSet& frmSet, const std::u16string& strMainTableName,
   canChoose.setTag(u"");
   frmSet.collectionListView.push_back(frmSet.lstCanChoose.share(i));
   *result = kRegistered;
-  return ui::Status::ok();
+  return Status::ok();
 }
 
-ui::Status remvoeChooseItem(FrmSet& frmSet, const std::u16string& strMainTableName,
-                            std::int32_t* result) {
+Status remvoeChooseItem(FrmSet& frmSet, const std::u16string& strMainTableName,
+                        std::int32_t* result) {
   const std::u16string key = text::toUpper(strMainTableName);
   ui::TabStrip& tabs = frmSet.tabItem;
   int position = 0;
@@ -69,24 +69,24 @@ ui::Status remvoeChooseItem(FrmSet& frmSet, const std::u16string& strMainTableNa
   }
   if (position == 0) {
     *result = kNotRegistered;
-    return ui::Status::ok();
+    return Status::ok();
   }
 
   auto& entries = frmSet.collectionListView;
   if (position <= static_cast<int>(entries.size())) {
     const int i = entries[position - 1]->index();
     if (frmSet.lstChose.isLoaded(i)) {
-      if (ui::Status s = frmSet.lstChose.unload(i); !s.isOk()) return s;
+      if (Status s = frmSet.lstChose.unload(i); !s.isOk()) return s;
     }
     if (frmSet.lstCanChoose.isLoaded(i)) {
-      if (ui::Status s = frmSet.lstCanChoose.unload(i); !s.isOk()) return s;
+      if (Status s = frmSet.lstCanChoose.unload(i); !s.isOk()) return s;
     }
     entries.erase(entries.begin() + (position - 1));
   }
-  if (ui::Status s = tabs.removeKey(key); !s.isOk()) return s;
+  if (Status s = tabs.removeKey(key); !s.isOk()) return s;
   (void)FitTabRows(frmSet);
   *result = kRemoved;
-  return ui::Status::ok();
+  return Status::ok();
 }
 
 bool FitTabRows(FrmSet& frmSet) {

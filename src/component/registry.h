@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fieldconfig/frm_set.h"
-#include "pavex/ui/status.h"
+#include "pavex/base/status.h"
 
 namespace pavex::component {
 
@@ -28,13 +28,13 @@ inline constexpr std::int32_t kNotRegistered = 1;
 
 // Registers a system. *result is one of the three codes above; an error
 // status (a failing control) keeps the steps done so far.
-ui::Status AddChooseItem(fieldconfig::FrmSet& frmSet, const std::u16string& strMainTableName,
-                         const std::u16string& strSystemDescription, std::int32_t* result);
+Status AddChooseItem(fieldconfig::FrmSet& frmSet, const std::u16string& strMainTableName,
+                     const std::u16string& strSystemDescription, std::int32_t* result);
 
 // Removes a system: its tab, its pair and its entry. Its stored field
 // choices are not touched.
-ui::Status remvoeChooseItem(fieldconfig::FrmSet& frmSet, const std::u16string& strMainTableName,
-                            std::int32_t* result);
+Status remvoeChooseItem(fieldconfig::FrmSet& frmSet, const std::u16string& strMainTableName,
+                        std::int32_t* result);
 
 // Keeps the lists' container right below the lowest tab row. False when
 // there are no tabs, or when there was no room: then it removed the last tab.

@@ -24,19 +24,19 @@ void TeskCLS_VornSearch::closeDialog() {
   (void)dialog->unload();
 }
 
-ui::Status TeskCLS_VornSearch::requireInit() const {
+Status TeskCLS_VornSearch::requireInit() const {
   if (!frmSetItem) {
-    return ui::Status::error(ui::ErrorCode::kObjectNotLoaded,
-                             "the component has no dialog yet: call Init first");
+    return Status::error(ErrorCode::kObjectNotLoaded,
+                         "the component has no dialog yet: call Init first");
   }
-  return ui::Status::ok();
+  return Status::ok();
 }
 
 fieldconfig::FieldLoadContext TeskCLS_VornSearch::loadContext() {
   return fieldconfig::FieldLoadContext{mlngHdbc, *frmSetItem, *this};
 }
 
-ui::Status TeskCLS_VornSearch::Init(std::int32_t lngHdbc) {
+Status TeskCLS_VornSearch::Init(std::int32_t lngHdbc) {
   mlngHdbc = lngHdbc;
   // A repeated Init starts over with a fresh dialog; the earlier one is
   // unloaded rather than left behind hidden.
@@ -44,59 +44,59 @@ ui::Status TeskCLS_VornSearch::Init(std::int32_t lngHdbc) {
   auto dialog = std::make_shared<fieldconfig::FrmSet>();
   dialog->setEvents(this);
   frmSetItem = dialog;
-  if (ui::Status s = dialog->load(); !s.isOk()) return s;
+  if (Status s = dialog->load(); !s.isOk()) return s;
   dialog->setTag(u"");
   dialog->plngHdbc = lngHdbc;
   const int designTabs = dialog->tabItem.count();
   for (int n = 0; n < designTabs; ++n) {
-    if (ui::Status s = dialog->tabItem.remove(1); !s.isOk()) return s;
+    if (Status s = dialog->tabItem.remove(1); !s.isOk()) return s;
   }
   mlstResult = std::make_shared<search::ResultList>();
   mlngDbsFlag = dbaccess::Library::dbsFlag();
-  return ui::Status::ok();
+  return Status::ok();
 }
 
-ui::Status TeskCLS_VornSearch::AddChooseItem(const std::u16string& strMainTableName,
-                                             const std::u16string& strSystemDescription,
-                                             std::int32_t* result) {
-  if (ui::Status s = requireInit(); !s.isOk()) return s;
+Status TeskCLS_VornSearch::AddChooseItem(const std::u16string& strMainTableName,
+                                         const std::u16string& strSystemDescription,
+                                         std::int32_t* result) {
+  if (Status s = requireInit(); !s.isOk()) return s;
   return component::AddChooseItem(*frmSetItem, strMainTableName, strSystemDescription, result);
 }
 
-ui::Status TeskCLS_VornSearch::remvoeChooseItem(const std::u16string& strMainTableName,
-                                                std::int32_t* result) {
-  if (ui::Status s = requireInit(); !s.isOk()) return s;
+Status TeskCLS_VornSearch::remvoeChooseItem(const std::u16string& strMainTableName,
+                                            std::int32_t* result) {
+  if (Status s = requireInit(); !s.isOk()) return s;
   return component::remvoeChooseItem(*frmSetItem, strMainTableName, result);
 }
 
-ui::Status TeskCLS_VornSearch::FieldsSet() {
-  if (ui::Status s = requireInit(); !s.isOk()) return s;
+Status TeskCLS_VornSearch::FieldsSet() {
+  if (Status s = requireInit(); !s.isOk()) return s;
   std::shared_ptr<fieldconfig::FrmSet> dialog = frmSetItem;  // survives a repeated Init inside
   return fieldconfig::FieldsSet(*dialog, fieldconfig::FieldLoadContext{mlngHdbc, *dialog, *this});
 }
 
-ui::Status TeskCLS_VornSearch::SearchSystem(const std::u16string& txtSearchInfo) {
-  if (ui::Status s = requireInit(); !s.isOk()) return s;
+Status TeskCLS_VornSearch::SearchSystem(const std::u16string& txtSearchInfo) {
+  if (Status s = requireInit(); !s.isOk()) return s;
   // Held here, so that a handler's repeated Init cannot pull them away mid-run.
   std::shared_ptr<fieldconfig::FrmSet> dialog = frmSetItem;
   std::shared_ptr<search::ResultList> results = mlstResult;
   search::SearchSystem(search::SearchRunContext{mlngHdbc, mlngDbsFlag, *dialog, *results, *this},
                        txtSearchInfo);
-  return ui::Status::ok();
+  return Status::ok();
 }
 
-ui::Status TeskCLS_VornSearch::SearchInResult(const std::u16string& txtSearchInfo) {
-  if (ui::Status s = requireInit(); !s.isOk()) return s;
+Status TeskCLS_VornSearch::SearchInResult(const std::u16string& txtSearchInfo) {
+  if (Status s = requireInit(); !s.isOk()) return s;
   std::shared_ptr<search::ResultList> results = mlstResult;
   return search::SearchInResult(*results, *this, txtSearchInfo);
 }
 
-ui::Status TeskCLS_VornSearch::cancelSearching() {
-  if (!frmSt) return ui::Status::ok();
+Status TeskCLS_VornSearch::cancelSearching() {
+  if (!frmSt) return Status::ok();
   std::shared_ptr<progress::FrmState> window = frmSt;
   (void)window->unload();  // UnloadWindow empties frmSt and sets the stop flag
   mblnCancelled = true;
-  return ui::Status::ok();
+  return Status::ok();
 }
 
 std::shared_ptr<progress::FrmState> TeskCLS_VornSearch::openProgressWindow() {

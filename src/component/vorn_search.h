@@ -14,7 +14,7 @@
 #include "component/vorn_search_events.h"
 #include "fieldconfig/field_loader.h"
 #include "fieldconfig/frm_set.h"
-#include "pavex/ui/status.h"
+#include "pavex/base/status.h"
 #include "progress/frm_state.h"
 #include "search/result_list.h"
 #include "search/search_run.h"
@@ -34,14 +34,14 @@ class TeskCLS_VornSearch final : private search::SearchRunHost,
 
   // The seven methods. An error status is the method's error result to the
   // host. Every method but Init and cancelSearching fails before Init.
-  ui::Status AddChooseItem(const std::u16string& strMainTableName,
-                           const std::u16string& strSystemDescription, std::int32_t* result);
-  ui::Status remvoeChooseItem(const std::u16string& strMainTableName, std::int32_t* result);
-  ui::Status FieldsSet();
-  ui::Status SearchInResult(const std::u16string& txtSearchInfo);
-  ui::Status SearchSystem(const std::u16string& txtSearchInfo);
-  ui::Status Init(std::int32_t lngHdbc);
-  ui::Status cancelSearching();
+  Status AddChooseItem(const std::u16string& strMainTableName,
+                       const std::u16string& strSystemDescription, std::int32_t* result);
+  Status remvoeChooseItem(const std::u16string& strMainTableName, std::int32_t* result);
+  Status FieldsSet();
+  Status SearchInResult(const std::u16string& txtSearchInfo);
+  Status SearchSystem(const std::u16string& txtSearchInfo);
+  Status Init(std::int32_t lngHdbc);
+  Status cancelSearching();
 
   // The instance's state, for the host's looking inside.
   std::int32_t hdbc() const { return mlngHdbc; }
@@ -72,7 +72,7 @@ class TeskCLS_VornSearch final : private search::SearchRunHost,
   // FrmStateEvents: frmSt_UnloadWindow
   void UnloadWindow() override;
 
-  ui::Status requireInit() const;
+  Status requireInit() const;
   fieldconfig::FieldLoadContext loadContext();
   void closeDialog();
 

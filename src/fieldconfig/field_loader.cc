@@ -49,9 +49,8 @@ std::u16string recordIdStatement(const std::u16string& table) {
 
 bool selectsDatabases(std::int32_t kind) { return kind != dbaccess::kDbsKindWithoutSelection; }
 
-ui::Status listNotLoaded() {
-  return ui::Status::error(ui::ErrorCode::kObjectNotLoaded,
-                           "the system's field list is not loaded");
+Status listNotLoaded() {
+  return Status::error(ErrorCode::kObjectNotLoaded, "the system's field list is not loaded");
 }
 
 std::shared_ptr<ui::ListView> element(const ui::ControlArray<ui::ListView>& array,
@@ -60,19 +59,19 @@ std::shared_ptr<ui::ListView> element(const ui::ControlArray<ui::ListView>& arra
 }
 
 // After an event: the lists may have been unloaded by the host meanwhile.
-ui::Status stillLoaded(const FieldLoadContext& context, const ui::ListView& list) {
-  return list.loaded() && !context.frmSet.unloaded() ? ui::Status::ok() : listNotLoaded();
+Status stillLoaded(const FieldLoadContext& context, const ui::ListView& list) {
+  return list.loaded() && !context.frmSet.unloaded() ? Status::ok() : listNotLoaded();
 }
 
 enum class ItemTag { kEmpty, kPosition };
 
-ui::Status addItem(ui::ListView& list, const std::u16string& key, const std::u16string& text,
-                   ItemTag tag) {
+Status addItem(ui::ListView& list, const std::u16string& key, const std::u16string& text,
+               ItemTag tag) {
   ui::ListItem* item = nullptr;
-  if (ui::Status s = list.add(key, text, &item); !s.isOk()) return s;
+  if (Status s = list.add(key, text, &item); !s.isOk()) return s;
   item->setTag(tag == ItemTag::kPosition ? ui::Variant(static_cast<std::int32_t>(item->index()))
                                          : ui::Variant());
-  return ui::Status::ok();
+  return Status::ok();
 }
 
 // Whether a chosen field goes back to the candidates when the chosen list is
@@ -131,7 +130,7 @@ bool takeCandidate(ui::ListView& canChoose, const std::u16string& strFieldName) 
   const bool wasEmpty = canChoose.count() == 0;
   for (int p = 1; p <= canChoose.count(); ++p) {
     if (canChoose.item(p)->key() == strFieldName) {
-      [[maybe_unused]] const ui::Status s = canChoose.remove(p);
+      [[maybe_unused]] const Status s = canChoose.remove(p);
       return true;
     }
   }
@@ -145,22 +144,22 @@ class SelectedFieldsLoad {
                      FailureNote& note)
       : context_(context), table_(std::move(table)), index_(index), note_(note) {}
 
-  ui::Status run(std::int16_t blnWithRecordId) {
+  Status run(std::int16_t blnWithRecordId) {
     canChoose_ = element(context_.frmSet.lstCanChoose, index_);
     chose_ = element(context_.frmSet.lstChose, index_);
     if (!canChoose_ || !chose_) return listNotLoaded();
-    if (ui::Status s = giveBackChosen(); !s.isOk()) return s;
+    if (Status s = giveBackChosen(); !s.isOk()) return s;
 
     kind_ = Library::dbsFlag();
     chose_->clear();
     chose_->setTag(table_);
     if (selectsDatabases(kind_)) (void)Library::useDatabase(hdbc(), dbaccess::kDataDatabase);
-    if (ui::Status s = readSettings(); !s.isOk()) return s;
+    if (Status s = readSettings(); !s.isOk()) return s;
     if (blnWithRecordId == kWithRecordId) {
-      if (ui::Status s = appendRecordId(); !s.isOk()) return s;
+      if (Status s = appendRecordId(); !s.isOk()) return s;
     }
     context_.events.LoadFinishSelectedFields(table_);
-    return ui::Status::ok();
+    return Status::ok();
   }
 
   // The leaving step, also after an error.
@@ -177,21 +176,20 @@ class SelectedFieldsLoad {
     return stillLoaded(context_, *canChoose_).isOk() && stillLoaded(context_, *chose_).isOk();
   }
 
-  ui::Status giveBackChosen() {
+  Status giveBackChosen() {
     for (int p = 1; p <= chose_->count(); ++p) {
       const ui::ListItem& item = *chose_->item(p);
       if (!isGivenBack(item.key())) continue;
-      if (ui::Status s = addItem(*canChoose_, item.key(), item.text(), ItemTag::kEmpty);
-          !s.isOk()) {
+      if (Status s = addItem(*canChoose_, item.key(), item.text(), ItemTag::kEmpty); !s.isOk()) {
         return s;
       }
     }
-    return ui::Status::ok();
+    return Status::ok();
   }
 
-  ui::Status readSettings() {
+  Status readSettings() {
     held_.reset(note_(Library::execQuery(hdbc(), settingsStatement(table_))));
-    if (!held_.isOpen()) return ui::Status::ok();
+    if (!held_.isOpen()) return Status::ok();
     for (std::int32_t row = note_(Library::moveToFirstRow(held_.handle(), kind_)); row != 0;
          row = note_(Library::moveNext(held_.handle()))) {
       (void)note_(column_.fetch(held_.handle(), 1));
@@ -201,21 +199,21 @@ class SelectedFieldsLoad {
       const std::u16string text = description_.value();
       context_.events.LoadingSelectedFields(table_, text);
       if (!ready()) return listNotLoaded();
-      if (ui::Status s = addItem(*chose_, key, text, ItemTag::kPosition); !s.isOk()) return s;
+      if (Status s = addItem(*chose_, key, text, ItemTag::kPosition); !s.isOk()) return s;
     }
-    return ui::Status::ok();
+    return Status::ok();
   }
 
-  ui::Status appendRecordId() {
+  Status appendRecordId() {
     held_.reset();
     if (selectsDatabases(kind_)) (void)Library::useDatabase(hdbc(), dbaccess::kSystemDatabase);
     held_.reset(note_(Library::execQuery(hdbc(), recordIdStatement(table_))));
     if (!held_.isOpen() || note_(Library::moveToFirstRow(held_.handle(), kind_)) == 0) {
-      return ui::Status::ok();
+      return Status::ok();
     }
     (void)note_(column_.fetch(held_.handle(), 1));
     const std::u16string key = text::toUpper(column_.value());
-    if (key.empty()) return ui::Status::ok();
+    if (key.empty()) return Status::ok();
     context_.events.LoadingSelectedFields(table_, key);
     if (!ready()) return listNotLoaded();
     return addItem(*chose_, key, u"IDNO", ItemTag::kPosition);
@@ -242,8 +240,8 @@ void loadSelectedFields(const FieldLoadContext& context, const std::u16string& t
   load.leave();
 }
 
-ui::Status loadTableFields(const FieldLoadContext& context, const std::u16string& table,
-                           std::int16_t index, Statement& catalog, FailureNote& note) {
+Status loadTableFields(const FieldLoadContext& context, const std::u16string& table,
+                       std::int16_t index, Statement& catalog, FailureNote& note) {
   const std::int32_t kind = Library::dbsFlag();
   if (selectsDatabases(kind)) (void)Library::useDatabase(context.hdbc, dbaccess::kSystemDatabase);
   const std::shared_ptr<ui::ListView> canChoose = element(context.frmSet.lstCanChoose, index);
@@ -262,19 +260,19 @@ ui::Status loadTableFields(const FieldLoadContext& context, const std::u16string
       const std::u16string text = description.value();
       if (text.empty()) continue;
       context.events.LoadingFields(table, text);
-      if (ui::Status s = stillLoaded(context, *canChoose); !s.isOk()) return s;
+      if (Status s = stillLoaded(context, *canChoose); !s.isOk()) return s;
       const std::u16string key = text::toUpper(column.value());
-      if (ui::Status s = addItem(*canChoose, key, text, ItemTag::kEmpty); !s.isOk()) return s;
+      if (Status s = addItem(*canChoose, key, text, ItemTag::kEmpty); !s.isOk()) return s;
     }
     context.events.LoadFinishFields(table);
-    if (ui::Status s = stillLoaded(context, *canChoose); !s.isOk()) return s;
+    if (Status s = stillLoaded(context, *canChoose); !s.isOk()) return s;
   }
 
   const std::shared_ptr<ui::ListView> chose = element(context.frmSet.lstChose, index);
   if (!chose) return listNotLoaded();
   chose->clear();
   loadSelectedFields(context, table, index, kWithoutRecordId, note);
-  return ui::Status::ok();
+  return Status::ok();
 }
 
 }  // namespace

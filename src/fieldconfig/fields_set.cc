@@ -4,18 +4,17 @@
 
 namespace pavex::fieldconfig {
 
-ui::Status FieldsSet(FrmSet& frmSet, const FieldLoadContext& context) {
-  if (frmSet.tabItem.count() == 0) return ui::Status::ok();
+Status FieldsSet(FrmSet& frmSet, const FieldLoadContext& context) {
+  if (frmSet.tabItem.count() == 0) return Status::ok();
   if (frmSet.isModal()) {
-    return ui::Status::error(ui::ErrorCode::kInvalidOperation,
-                             "the field-selection dialog is already open");
+    return Status::error(ErrorCode::kInvalidOperation,
+                         "the field-selection dialog is already open");
   }
   if (const ui::Tab* selected = frmSet.tabItem.selectedItem()) {
     const std::u16string key = selected->key();  // the tab may go inside the load's events
     const int i = frmSet.controlIndexAt(selected->index());
     if (i < 0) {
-      return ui::Status::error(ui::ErrorCode::kObjectNotLoaded,
-                               "the selected system has no field lists");
+      return Status::error(ErrorCode::kObjectNotLoaded, "the selected system has no field lists");
     }
     LoadTableFields(context, key, static_cast<std::int16_t>(i));
     if (ui::Tab* loaded = frmSet.tabItem.findKey(key)) loaded->setTag(key);

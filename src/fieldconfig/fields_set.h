@@ -3,7 +3,7 @@
 
 #include "fieldconfig/field_loader.h"
 #include "fieldconfig/frm_set.h"
-#include "pavex/ui/status.h"
+#include "pavex/base/status.h"
 
 namespace pavex::fieldconfig {
 
@@ -17,6 +17,6 @@ namespace pavex::fieldconfig {
 // already shown modally (a host calling FieldsSet from inside one of the
 // dialog's loading events): a reload would throw away the person's pending
 // moves. `context.frmSet` must be `frmSet`.
-ui::Status FieldsSet(FrmSet& frmSet, const FieldLoadContext& context);
+Status FieldsSet(FrmSet& frmSet, const FieldLoadContext& context);
 
 }  // namespace pavex::fieldconfig

@@ -32,7 +32,7 @@ constexpr const char16_t* kResultColumns[] = {u"字段值", u"主表名", u"字�
 // element (the chosen-fields frame is one: the chosen lists sit in it).
 template <class T>
 T* designElement(ui::ControlArray<T>& array, int index) {
-  [[maybe_unused]] const ui::Status s = array.load(index);
+  [[maybe_unused]] const Status s = array.load(index);
   assert(s.isOk());
   T* element = array(index);
   element->setVisible(true);

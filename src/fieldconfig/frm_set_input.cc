@@ -26,7 +26,7 @@ bool moveItem(ui::ListView& source, int position, ui::ListView& target) {
   ui::ListItem* added = nullptr;
   if (!target.add(item.key(), item.text(), &added).isOk()) return false;
   added->setTag(item.tag());
-  [[maybe_unused]] const ui::Status removed = source.remove(position);
+  [[maybe_unused]] const Status removed = source.remove(position);
   added->setSelected(true);
   return true;
 }

@@ -273,7 +273,7 @@ TEST_F(FieldsSetTest, OpensModallyWithTheSelectedSystemLoaded) {
 }
 
 TEST_F(FieldsSetTest, RefusesToReopenWhileShown) {
-  ui::Status inner;
+  Status inner;
   events_.onEvent = [&] {
     if (dialog_->isModal()) inner = FieldsSet(*dialog_, owner_->context());
   };
@@ -284,7 +284,7 @@ TEST_F(FieldsSetTest, RefusesToReopenWhileShown) {
   click.position = 2;
   ui::Desktop::current().post(click);
   EXPECT_TRUE(FieldsSet(*dialog_, owner_->context()).isOk());
-  EXPECT_EQ(inner.code(), ui::ErrorCode::kInvalidOperation);
+  EXPECT_EQ(inner.code(), ErrorCode::kInvalidOperation);
   EXPECT_EQ(owner_->lines, (Lines{"LoadFields U 2"}));
 }
 

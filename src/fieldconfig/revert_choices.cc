@@ -15,7 +15,7 @@ void giveBackNewlyChosen(ui::ListView& canChoose, ui::ListView& chose) {
     if (!item.tag().isBlank()) return false;
     // A key the candidates already hold stays where it is: nothing is lost.
     if (!canChoose.add(item.key(), item.text()).isOk()) return false;
-    [[maybe_unused]] const ui::Status s = chose.remove(position);
+    [[maybe_unused]] const Status s = chose.remove(position);
     return true;
   });
 }
@@ -44,7 +44,7 @@ void putBackStored(ui::ListView& canChoose, ui::ListView& chose) {
       return false;
     }
     back->setTag(item.tag());
-    [[maybe_unused]] const ui::Status s = canChoose.remove(position);
+    [[maybe_unused]] const Status s = canChoose.remove(position);
     return true;
   });
 }

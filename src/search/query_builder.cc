@@ -13,13 +13,13 @@ bool isPatternSpecial(char16_t c) { return c == u'[' || c == u'_' || c == u'^' |
 
 // `text` less its last `count` characters; fails with `why` when it is
 // shorter, as taking a negative number of characters from its left does.
-ui::Status dropLast(std::u16string* text, std::size_t count, const char* why) {
+Status dropLast(std::u16string* text, std::size_t count, const char* why) {
   if (text->size() < count) {
-    return ui::Status::error(ui::ErrorCode::kInvalidArgument,
-                             std::string("invalid procedure call or argument: ") + why);
+    return Status::error(ErrorCode::kInvalidArgument,
+                         std::string("invalid procedure call or argument: ") + why);
   }
   text->resize(text->size() - count);
-  return ui::Status::ok();
+  return Status::ok();
 }
 
 }  // namespace
@@ -49,8 +49,8 @@ std::u16string BuildLikeClause(std::u16string_view word, std::int32_t dbsKind) {
   return clause;
 }
 
-ui::Status BuildSearchSql(const std::u16string& phrase, const ui::ListView& chosenList,
-                          std::int32_t dbsKind, std::u16string* sql) {
+Status BuildSearchSql(const std::u16string& phrase, const ui::ListView& chosenList,
+                      std::int32_t dbsKind, std::u16string* sql) {
   std::vector<std::u16string_view> words;
   for (std::size_t start = 0;;) {
     const std::size_t blank = phrase.find(u' ', start);
@@ -77,18 +77,18 @@ ui::Status BuildSearchSql(const std::u16string& phrase, const ui::ListView& chos
     for (const std::u16string& like : likes) {
       field += u"(" + key + u" " + like + u") AND ";
     }
-    if (ui::Status s = dropLast(&field, 4, "the phrase has no word to search for"); !s.isOk()) {
+    if (Status s = dropLast(&field, 4, "the phrase has no word to search for"); !s.isOk()) {
       return s;
     }
     conditions += field;
     conditions += u" OR ";
   }
   columns.resize(columns.size() - 2);  // "Select " is longer
-  if (ui::Status s = dropLast(&conditions, 3, "no chosen field is searchable"); !s.isOk()) {
+  if (Status s = dropLast(&conditions, 3, "no chosen field is searchable"); !s.isOk()) {
     return s;
   }
   *sql = columns + u" From " + chosenList.tag() + u" Where " + conditions;
-  return ui::Status::ok();
+  return Status::ok();
 }
 
 }  // namespace pavex::search

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "pavex/base/status.h"
 #include "pavex/ui/list_view.h"
-#include "pavex/ui/status.h"
 
 namespace pavex::search {
 
@@ -30,9 +30,8 @@ bool isSearchableKey(std::u16string_view key);
 // Fails with ErrorCode::kInvalidArgument, leaving *sql untouched, when a
 // searchable field meets no non-empty word (an empty or all-blank phrase) or
 // when no item is searchable (none at all, or every key ends in "00").
-[[nodiscard]] ui::Status BuildSearchSql(const std::u16string& phrase,
-                                        const ui::ListView& chosenList, std::int32_t dbsKind,
-                                        std::u16string* sql);
+[[nodiscard]] Status BuildSearchSql(const std::u16string& phrase, const ui::ListView& chosenList,
+                                    std::int32_t dbsKind, std::u16string* sql);
 
 // The pattern test for one non-empty word, "Like '%word%'": apostrophes are
 // doubled under every kind; under any kind but 2, "[", "_", "^" and "%" get a

@@ -157,8 +157,8 @@ TEST(BuildSearchSqlTest, InvalidArguments) {
     SCOPED_TRACE(row.name);
     auto form = chosenList(row.keys);
     std::u16string sql = u"untouched";
-    const ui::Status s = BuildSearchSql(row.phrase, form->list, kKind1, &sql);
-    EXPECT_EQ(s.code(), ui::ErrorCode::kInvalidArgument);
+    const Status s = BuildSearchSql(row.phrase, form->list, kKind1, &sql);
+    EXPECT_EQ(s.code(), ErrorCode::kInvalidArgument);
     EXPECT_NE(s.message().find(row.reason), std::string::npos) << s.message();
     EXPECT_EQ(sql, u"untouched");
   }

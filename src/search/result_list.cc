@@ -108,9 +108,9 @@ void ResultList::moveGapTo(std::size_t position) {
   }
 }
 
-ui::Status ResultList::remove(int position, int n) {
+Status ResultList::remove(int position, int n) {
   if (n < 1 || position < 1 || position > count() - n + 1) {
-    return ui::Status::error(ui::ErrorCode::kIndexOutOfBounds, "index out of bounds");
+    return Status::error(ErrorCode::kIndexOutOfBounds, "index out of bounds");
   }
   ++changes_;
   moveGapTo(static_cast<std::size_t>(position - 1));
@@ -126,7 +126,7 @@ ui::Status ResultList::remove(int position, int n) {
     // gave back, so narrowing stays linear.
     compactTexts();
   }
-  return ui::Status::ok();
+  return Status::ok();
 }
 
 void ResultList::compactTexts() {

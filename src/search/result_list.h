@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pavex/ui/status.h"
+#include "pavex/base/status.h"
 #include "search/text_arena.h"
 
 namespace pavex::search {
@@ -80,7 +80,7 @@ class ResultList {
   // Removes `n` rows from `position` on; the rows after them move up.
   // Fails with ErrorCode::kIndexOutOfBounds, removing nothing, unless
   // 1 <= position and position + n - 1 <= count() (n >= 1).
-  [[nodiscard]] ui::Status remove(int position, int n = 1);
+  [[nodiscard]] Status remove(int position, int n = 1);
   // Removes every row and every system and field record.
   void clear();
 

@@ -143,7 +143,7 @@ TEST_F(ResultListTest, LongValuesAndValuesLeftAfterMostAreRemoved) {
 TEST_F(ResultListTest, OutOfBoundsRemovesNothing) {
   fill(2);
   for (auto [position, n] : {std::pair{0, 1}, {5, 1}, {4, 2}, {1, 0}, {1, 5}}) {
-    EXPECT_EQ(list_.remove(position, n).code(), ui::ErrorCode::kIndexOutOfBounds);
+    EXPECT_EQ(list_.remove(position, n).code(), ErrorCode::kIndexOutOfBounds);
   }
   EXPECT_EQ(list_.count(), 4);
 }

@@ -15,15 +15,15 @@ class Narrowing {
   Narrowing(ResultList& results, SearchEvents& events, std::u16string needle)
       : results_(results), events_(events), needle_(std::move(needle)) {}
 
-  ui::Status run();
+  Status run();
 
  private:
   // Settles the group at positions [first, last]: removes it when none of its
   // rows matched, else reports every row of it.
-  ui::Status settle(int first, int last);
+  Status settle(int first, int last);
   bool matches(std::u16string_view value) const;
   // Fails once somebody else (an event handler) changed the list.
-  ui::Status unchangedByOthers() const;
+  Status unchangedByOthers() const;
 
   ResultList& results_;
   SearchEvents& events_;
@@ -36,24 +36,24 @@ class Narrowing {
   bool noMatch_ = false;
 };
 
-ui::Status Narrowing::unchangedByOthers() const {
-  if (results_.changeCount() == expectedChanges_) return ui::Status::ok();
-  return ui::Status::error(ui::ErrorCode::kInvalidOperation,
-                           "the result list was changed while it was being narrowed");
+Status Narrowing::unchangedByOthers() const {
+  if (results_.changeCount() == expectedChanges_) return Status::ok();
+  return Status::error(ErrorCode::kInvalidOperation,
+                       "the result list was changed while it was being narrowed");
 }
 
 bool Narrowing::matches(std::u16string_view value) const {
   return text::toUpper(value).find(needle_) != std::u16string::npos;
 }
 
-ui::Status Narrowing::settle(int first, int last) {
+Status Narrowing::settle(int first, int last) {
   const int rows = last - first + 1;
-  if (rows <= 0) return ui::Status::ok();
+  if (rows <= 0) return Status::ok();
   if (noMatch_) {
-    if (ui::Status s = results_.remove(first, rows); !s.isOk()) return s;
+    if (Status s = results_.remove(first, rows); !s.isOk()) return s;
     removed_ += rows;
     expectedChanges_ = results_.changeCount();
-    return ui::Status::ok();
+    return Status::ok();
   }
   for (int position = first; position <= last; ++position) {
     // Copies: the handler may change the list and with it what a view shows.
@@ -62,12 +62,12 @@ ui::Status Narrowing::settle(int first, int last) {
     const std::u16string description(row.fieldDescription);
     const std::u16string value(row.text);
     events_.SearchInfo(position == first, column, description, value);
-    if (ui::Status s = unchangedByOthers(); !s.isOk()) return s;
+    if (Status s = unchangedByOthers(); !s.isOk()) return s;
   }
-  return ui::Status::ok();
+  return Status::ok();
 }
 
-ui::Status Narrowing::run() {
+Status Narrowing::run() {
   // Row number j stands at position j minus the rows removed so far.
   const int total = results_.count();
   expectedChanges_ = results_.changeCount();
@@ -81,11 +81,11 @@ ui::Status Narrowing::run() {
         key = row.systemKey;
         description = row.systemDescription;
       }
-      if (ui::Status s = settle(groupStart_, j - removed_ - 1); !s.isOk()) return s;
+      if (Status s = settle(groupStart_, j - removed_ - 1); !s.isOk()) return s;
       if (systemChanged) {
         currentKey_ = key;
         events_.StartSearchMainTable(description, key);
-        if (ui::Status s = unchangedByOthers(); !s.isOk()) return s;
+        if (Status s = unchangedByOthers(); !s.isOk()) return s;
       }
       currentRecord_ = recordNumber;
       groupStart_ = j - removed_;
@@ -99,8 +99,8 @@ ui::Status Narrowing::run() {
 
 }  // namespace
 
-ui::Status SearchInResult(ResultList& results, SearchEvents& events,
-                          const std::u16string& txtSearchInfo) {
+Status SearchInResult(ResultList& results, SearchEvents& events,
+                      const std::u16string& txtSearchInfo) {
   return Narrowing(results, events, text::toUpper(txtSearchInfo)).run();
 }
 

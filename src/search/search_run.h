@@ -7,7 +7,7 @@
 
 #include "fieldconfig/field_load_events.h"
 #include "fieldconfig/frm_set.h"
-#include "pavex/ui/status.h"
+#include "pavex/base/status.h"
 #include "progress/frm_state.h"
 #include "search/result_list.h"
 #include "search/search_events.h"
@@ -61,7 +61,7 @@ void SearchSystem(const SearchRunContext& context, const std::u16string& txtSear
 // row, newRecord for the first of its record. Linear in the rows; no
 // database work. A failure, or a handler that changed the result list, ends
 // the call with an error status; what was removed and raised so far stands.
-ui::Status SearchInResult(ResultList& results, SearchEvents& events,
-                          const std::u16string& txtSearchInfo);
+Status SearchInResult(ResultList& results, SearchEvents& events,
+                      const std::u16string& txtSearchInfo);
 
 }  // namespace pavex::search

@@ -30,9 +30,9 @@ bool namesArePlain(const ui::ListView& chosenList) {
   return true;
 }
 
-ui::Status systemGone() {
-  return ui::Status::error(ui::ErrorCode::kElementNotFound,
-                           "the system being searched is no longer registered");
+Status systemGone() {
+  return Status::error(ErrorCode::kElementNotFound,
+                       "the system being searched is no longer registered");
 }
 
 class SearchRun {
@@ -43,19 +43,19 @@ class SearchRun {
   void execute();
 
  private:
-  ui::Status openProgressWindow();
-  ui::Status searchEveryTab();
+  Status openProgressWindow();
+  Status searchEveryTab();
   // Searches the system of the tab at `position`; *next is the position of
   // the tab that follows it once it is done.
-  ui::Status searchTab(int position, int* next);
-  ui::Status fetchRows(SearchedSystem& system);
+  Status searchTab(int position, int* next);
+  Status fetchRows(SearchedSystem& system);
   // Processes pending messages, then advances the spinner unless the run is
   // to stop. Returns whether the run goes on.
   bool yieldToMessages();
   // Fails once the system being searched has been removed (by a handler or a
   // message): its tab gone, or its chosen list no longer the one searched.
   // Its tab is looked for first where it was found last (tabPosition_).
-  ui::Status stillRegistered(const std::u16string& key);
+  Status stillRegistered(const std::u16string& key);
   void end();
   void errorPath();
   // Selects "TESK_SYS" again, except under kind 2 and once cancelled.
@@ -79,25 +79,25 @@ void SearchRun::execute() {
   context_.results.clear();
   if (context_.frmSet.tabItem.count() == 0) return;
   gblnSearchStopped() = false;
-  if (ui::Status s = openProgressWindow(); !s.isOk()) return errorPath();
+  if (Status s = openProgressWindow(); !s.isOk()) return errorPath();
   if (context_.dbsKind != dbaccess::kDbsKindWithoutSelection) {
     Library::useDatabase(context_.hdbc, dbaccess::kDataDatabase);
   }
   if (!stopped_) {
-    if (ui::Status s = searchEveryTab(); !s.isOk()) return errorPath();
+    if (Status s = searchEveryTab(); !s.isOk()) return errorPath();
   }
   end();
 }
 
-ui::Status SearchRun::openProgressWindow() {
+Status SearchRun::openProgressWindow() {
   window_ = context_.host.openProgressWindow();
   if (!window_ || !window_->loaded()) {
-    return ui::Status::error(ui::ErrorCode::kObjectNotLoaded, "no progress window");
+    return Status::error(ErrorCode::kObjectNotLoaded, "no progress window");
   }
   ui::SetWindowPos(window_->hwnd(), ui::HWND_TOPMOST, 0, 0, 0, 0,
                    ui::SWP_NOSIZE | ui::SWP_NOMOVE | ui::SWP_NOACTIVATE | ui::SWP_SHOWWINDOW);
   ui::ShowWindow(window_->hwnd(), ui::SW_SHOW);
-  return ui::Status::ok();
+  return Status::ok();
 }
 
 bool SearchRun::yieldToMessages() {
@@ -107,7 +107,7 @@ bool SearchRun::yieldToMessages() {
   return true;
 }
 
-ui::Status SearchRun::stillRegistered(const std::u16string& key) {
+Status SearchRun::stillRegistered(const std::u16string& key) {
   // Keys are unique, so the tab at the old position is the one when its key is.
   const ui::Tab* tab = context_.frmSet.tabItem.tab(tabPosition_);
   if (!tab || tab->key() != key) tab = context_.frmSet.tabItem.findKey(key);
@@ -115,24 +115,24 @@ ui::Status SearchRun::stillRegistered(const std::u16string& key) {
   tabPosition_ = tab->index();
   const int index = context_.frmSet.controlIndexAt(tab->index());
   if (index < 1 || context_.frmSet.lstChose(index) != chosenList_.get()) return systemGone();
-  return ui::Status::ok();
+  return Status::ok();
 }
 
-ui::Status SearchRun::searchEveryTab() {
+Status SearchRun::searchEveryTab() {
   // Tabs are visited by position, so that systems a handler adds are reached
   // and systems it removes are not.
   for (int position = 1; position <= context_.frmSet.tabItem.count();) {
     if (!yieldToMessages()) break;
     if (!context_.frmSet.tabItem.tab(position)) break;  // removed meanwhile
     int next = position + 1;
-    if (ui::Status s = searchTab(position, &next); !s.isOk()) return s;
+    if (Status s = searchTab(position, &next); !s.isOk()) return s;
     if (stopped_) break;
     position = next;
   }
-  return ui::Status::ok();
+  return Status::ok();
 }
 
-ui::Status SearchRun::searchTab(int position, int* next) {
+Status SearchRun::searchTab(int position, int* next) {
   fieldconfig::FrmSet& frmSet = context_.frmSet;
   const ui::Tab& tab = *frmSet.tabItem.tab(position);
   SearchedSystem system(tab.caption(), tab.key());
@@ -142,22 +142,22 @@ ui::Status SearchRun::searchTab(int position, int* next) {
   if (!chosenList_) return systemGone();
 
   context_.host.StartSearchMainTable(system.caption(), system.key());
-  if (ui::Status s = stillRegistered(system.key()); !s.isOk()) return s;
+  if (Status s = stillRegistered(system.key()); !s.isOk()) return s;
   fieldconfig::LoadSelectedFields(
       fieldconfig::FieldLoadContext{context_.hdbc, frmSet, context_.host}, system.key(),
       static_cast<std::int16_t>(index), fieldconfig::kWithRecordId);
-  if (ui::Status s = stillRegistered(system.key()); !s.isOk()) return s;
+  if (Status s = stillRegistered(system.key()); !s.isOk()) return s;
   Library::useDatabase(context_.hdbc, dbaccess::kDataDatabase);
 
   if (chosenList_->count() > 0 && namesArePlain(*chosenList_)) {
     std::u16string sql;
-    if (ui::Status s = BuildSearchSql(phrase_, *chosenList_, context_.dbsKind, &sql); !s.isOk()) {
+    if (Status s = BuildSearchSql(phrase_, *chosenList_, context_.dbsKind, &sql); !s.isOk()) {
       return s;
     }
     system.takeColumns(*chosenList_);
     statement_.reset(Library::execQuery(context_.hdbc, sql));
     if (statement_.isOpen()) {
-      if (ui::Status s = fetchRows(system); !s.isOk()) return s;
+      if (Status s = fetchRows(system); !s.isOk()) return s;
       statement_.reset();
     }
   }
@@ -165,10 +165,10 @@ ui::Status SearchRun::searchTab(int position, int* next) {
   chosenList_.reset();
   const ui::Tab* now = frmSet.tabItem.findKey(system.key());
   *next = now ? now->index() + 1 : position;  // else the tabs after it moved up
-  return ui::Status::ok();
+  return Status::ok();
 }
 
-ui::Status SearchRun::fetchRows(SearchedSystem& system) {
+Status SearchRun::fetchRows(SearchedSystem& system) {
   const std::int32_t hstmt = statement_.handle();
   std::int32_t recordNumber = 0;
   for (std::int32_t current = Library::moveToFirstRow(hstmt, context_.dbsKind); current != 0;
@@ -177,8 +177,8 @@ ui::Status SearchRun::fetchRows(SearchedSystem& system) {
     bool newRecord = true;
     const int columns = system.columnCount();
     for (int i = 1; i <= columns; ++i) {
-      if (!yieldToMessages()) return ui::Status::ok();
-      if (ui::Status s = stillRegistered(system.key()); !s.isOk()) return s;
+      if (!yieldToMessages()) return Status::ok();
+      if (Status s = stillRegistered(system.key()); !s.isOk()) return s;
       buffer_.fetch(hstmt, i);
       const std::u16string& value = buffer_.value();
       if (value.empty()) continue;
@@ -187,7 +187,7 @@ ui::Status SearchRun::fetchRows(SearchedSystem& system) {
       newRecord = false;
     }
   }
-  return ui::Status::ok();
+  return Status::ok();
 }
 
 void SearchRun::backToSystemDatabase() {

@@ -161,7 +161,7 @@ void SearchFixture::search(const std::u16string& phrase) {
   SearchSystem(SearchRunContext{hdbc_, kind_, *frmSet_, *results_, host_}, phrase);
 }
 
-ui::Status SearchFixture::narrow(const std::u16string& phrase) {
+Status SearchFixture::narrow(const std::u16string& phrase) {
   return SearchInResult(*results_, host_, phrase);
 }
 

@@ -76,7 +76,7 @@ class SearchFixture : public ::testing::Test {
   // Sets the database kind for the library and the run.
   void setKind(std::int32_t kind);
   void search(const std::u16string& phrase);
-  ui::Status narrow(const std::u16string& phrase);
+  Status narrow(const std::u16string& phrase);
 
   // The traced calls of one operation, in order.
   std::vector<TracedCall> calls(const std::string& operation) const;

@@ -13,7 +13,7 @@ namespace pavex::component {
 using automation::ComPtr;
 using automation::Variant;
 
-HRESULT hresultFromStatus(const ui::Status& status) {
+HRESULT hresultFromStatus(const Status& status) {
   if (status.isOk()) return automation::S_OK;
   const auto number = static_cast<std::uint32_t>(status.code()) & 0xFFFFu;
   return automation::hresultFromBits(0x800A0000u | number);
@@ -34,7 +34,7 @@ HRESULT VornSearchObject::call(Method&& method, automation::CallError* error) {
   // instance lives on until its own method has returned.
   ComPtr<VornSearchObject> keepAlive(this);
   try {
-    const ui::Status status = method();
+    const Status status = method();
     if (!status.isOk() && error) {
       error->source = kProgId_TeskCLS_VornSearch;
       error->description = text::fromUtf8(status.message());

@@ -72,6 +72,6 @@ class VornSearchObject final
 
 // An automation failure code for an error of the instance: the run-time
 // error number in the control facility, as automation controls report them.
-HRESULT hresultFromStatus(const ui::Status& status);
+HRESULT hresultFromStatus(const Status& status);
 
 }  // namespace pavex::component

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pavex/base/status.h"
 #include "pavex/ui/control.h"
-#include "pavex/ui/status.h"
 
 namespace pavex::ui {
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "pavex/base/status.h"
 #include "pavex/ui/control.h"
 #include "pavex/ui/control_array.h"
-#include "pavex/ui/status.h"
 
 namespace pavex::ui {
 

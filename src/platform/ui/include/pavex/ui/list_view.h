@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pavex/base/status.h"
 #include "pavex/ui/control.h"
-#include "pavex/ui/status.h"
 #include "pavex/ui/variant.h"
 
 namespace pavex::ui {

@@ -1,12 +1,12 @@
-// The result of a user-interface model operation that can fail.
+// The result of an operation that can fail, the error type of every layer
+// above the platform's C library: the user-interface model, the database
+// access, the field configuration, the search and the component.
 #pragma once
 
 #include <string>
 #include <utility>
 
-#include "pavex/ui/export.h"
-
-namespace pavex::ui {
+namespace pavex {
 
 // What went wrong, with the run-time error numbers a form's code knows them by.
 enum class ErrorCode : int {
@@ -20,7 +20,7 @@ enum class ErrorCode : int {
   kInvalidOperation = 400,    // e.g. showing a form modally that already is
 };
 
-class [[nodiscard]] PAVEX_UI_API Status {
+class [[nodiscard]] Status {
  public:
   Status() = default;
   static Status ok() { return Status(); }
@@ -38,4 +38,4 @@ class [[nodiscard]] PAVEX_UI_API Status {
   std::string message_;
 };
 
-}  // namespace pavex::ui
+}  // namespace pavex
