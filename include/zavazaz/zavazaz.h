@@ -158,6 +158,31 @@ ZAVAZAZ_API int32_t zvz_ColumnCount(int32_t hstmt);
 #define ZVZ_COLUMN_TEXT 3 /* and every other kind, read as text */
 ZAVAZAZ_API int32_t zvz_ColumnType(int32_t hstmt, int32_t column);
 
+/* ---- Progress of a running query ------------------------------------- */
+
+/* What a progress hook answers. */
+#define ZVZ_PROGRESS_CONTINUE 0
+#define ZVZ_PROGRESS_INTERRUPT 1
+
+/* Called on the calling thread, every few milliseconds at most, while a
+ * query of connection HDBC waits on its database: inside ExecSQL,
+ * sysBufferTableMoveFrist and sysBufferTableMoveNext, from the start of the
+ * statement to its first row and between rows, never in any other call (a
+ * save, a transaction, odbc_GetMaxNo). ZVZ_PROGRESS_INTERRUPT interrupts the
+ * query: the call returns 0 (no statement, or no row current) with
+ * "interrupted" in zvz_LastError, and the connection is ready for the next
+ * call at once; the statement, if it was opened, is still the caller's to
+ * free. The hook may call the library: calls on HDBC made inside the hook
+ * run without it (the hook is never entered twice), and inside it the
+ * moving statement cannot be freed, the connection not closed and its hook
+ * not changed (those calls fail, or do nothing). */
+typedef int32_t (*zvz_ProgressFn)(void* context, int32_t hdbc);
+
+/* Installs the progress hook of connection HDBC (FN NULL removes it); it
+ * stays until it is changed or the connection is closed. Returns 1, or 0
+ * for an unknown handle or inside the hook. Not traced. */
+ZAVAZAZ_API int32_t zvz_SetProgressHook(int32_t hdbc, zvz_ProgressFn fn, void* context);
+
 /* One argument of a traced call: text (TEXT not NULL) or a number. A NULL
  * text argument of the call is traced as "". */
 typedef struct zvz_TraceArg {

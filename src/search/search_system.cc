@@ -5,6 +5,7 @@
 #include "dbaccess/fetch_buffer.h"
 #include "dbaccess/library.h"
 #include "dbaccess/names.h"
+#include "dbaccess/query_progress.h"
 #include "dbaccess/sql_text.h"
 #include "fieldconfig/field_loader.h"
 #include "pavex/ui/desktop.h"
@@ -35,7 +36,7 @@ Status systemGone() {
                        "the system being searched is no longer registered");
 }
 
-class SearchRun {
+class SearchRun final : private dbaccess::QueryListener {
  public:
   SearchRun(const SearchRunContext& context, std::u16string phrase)
       : context_(context), phrase_(std::move(phrase)) {}
@@ -52,6 +53,17 @@ class SearchRun {
   // Processes pending messages, then advances the spinner unless the run is
   // to stop. Returns whether the run goes on.
   bool yieldToMessages();
+  // While the run's query waits on the database: the same as before a value,
+  // so that the window turns and a stop interrupts the query.
+  bool queryGoesOn() override { return yieldToMessages(); }
+  // Makes the library CALL with the run listening to its query. Only the
+  // run's own query and moves are listened to: statements of the host's
+  // handlers on the same connection are never interrupted.
+  template <typename LibraryCall>
+  std::int32_t watched(LibraryCall call) {
+    const dbaccess::WatchedQuery watch(context_.hdbc, *this);
+    return call();
+  }
   // Fails once the system being searched has been removed (by a handler or a
   // message): its tab gone, or its chosen list no longer the one searched.
   // Its tab is looked for first where it was found last (tabPosition_).
@@ -155,7 +167,7 @@ Status SearchRun::searchTab(int position, int* next) {
       return s;
     }
     system.takeColumns(*chosenList_);
-    statement_.reset(Library::execQuery(context_.hdbc, sql));
+    statement_.reset(watched([&] { return Library::execQuery(context_.hdbc, sql); }));
     if (statement_.isOpen()) {
       if (Status s = fetchRows(system); !s.isOk()) return s;
       statement_.reset();
@@ -171,8 +183,9 @@ Status SearchRun::searchTab(int position, int* next) {
 Status SearchRun::fetchRows(SearchedSystem& system) {
   const std::int32_t hstmt = statement_.handle();
   std::int32_t recordNumber = 0;
-  for (std::int32_t current = Library::moveToFirstRow(hstmt, context_.dbsKind); current != 0;
-       current = Library::moveNext(hstmt)) {
+  for (std::int32_t current =
+           watched([&] { return Library::moveToFirstRow(hstmt, context_.dbsKind); });
+       current != 0; current = watched([&] { return Library::moveNext(hstmt); })) {
     ++recordNumber;
     bool newRecord = true;
     const int columns = system.columnCount();

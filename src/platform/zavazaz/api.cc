@@ -25,6 +25,12 @@ zavazaz::Connection* backendOf(const Call& call) {
   return entry ? entry->backend.get() : nullptr;
 }
 
+// The progress hook of the call's connection, asked while the call lives.
+zavazaz::ProgressHook* progressOf(const Call& call) {
+  zavazaz::ConnectionEntry* entry = call.connection();
+  return entry ? entry->progress.get() : nullptr;
+}
+
 zavazaz::Statement* backendOfStatement(const Call& call) {
   if (call.injectedFault()) return nullptr;
   zavazaz::StatementEntry* entry = call.statement();
@@ -38,8 +44,13 @@ int32_t move(int32_t hstmt, const char* operation, Move how) {
     const Call call = Call::onStatement(hstmt, operation, {});
     zavazaz::Statement* statement = backendOfStatement(call);
     if (!statement) return 0;
+    const zavazaz::ProgressHook::Watch watch(progressOf(call));
+    zavazaz::StatementEntry* entry = call.statement();
+    entry->moving = true;
     zavazaz::Row row = zavazaz::Row::kNone;
-    if (!call.check((statement->*how)(&row))) return 0;
+    const zavazaz::Status status = (statement->*how)(&row);
+    entry->moving = false;
+    if (!call.check(status)) return 0;
     return row == zavazaz::Row::kCurrent ? 1 : 0;
   });
 }
@@ -83,6 +94,7 @@ int32_t ExecSQL(int32_t hdbc, const char* sql) {
     if (!connection) return 0;
     if (!sql) return call.fail("no SQL text");
     std::unique_ptr<zavazaz::Statement> statement;
+    const zavazaz::ProgressHook::Watch watch(progressOf(call));
     if (!call.check(connection->query(zavazaz::utf8FromNarrow(sql), &statement))) return 0;
     return zavazaz::globals().handles.addStatement(hdbc, std::move(statement));
   });
@@ -131,6 +143,8 @@ int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
 int32_t odbc_FreeStmtHandle(int32_t hstmt) {
   return guarded(0, [&]() -> int32_t {
     const Call call = Call::onStatement(hstmt, "odbc_FreeStmtHandle", {});
+    // Inside its progress hook the statement is still moving.
+    if (call.statement() && call.statement()->moving) return call.fail("the statement is moving");
     // Even a failing free releases the statement: the caller can do nothing
     // more about it, and it must not stay open for the connection's life.
     const bool released = call.statement() && zavazaz::globals().handles.removeStatement(hstmt);

@@ -77,6 +77,21 @@ class Statement {
   std::string viewStorage_;  // of textView()
 };
 
+// What a backend asks, at short intervals, while a caller's query waits on
+// its database (running, or moving to a row).
+class Progress {
+ public:
+  // Whether the caller listens now: a backend asks nothing otherwise, and
+  // need not prepare for being asked.
+  virtual bool watching() const = 0;
+  // Asks the caller; true when the query is to be interrupted. Called on
+  // the calling thread only.
+  virtual bool interruptRequested() = 0;
+
+ protected:
+  ~Progress() = default;
+};
+
 // One connection to the databases of a target, each with a name. One
 // database is selected; unqualified names of later statements resolve in
 // it first, then in the others. One transaction covers every database.
@@ -108,6 +123,12 @@ class Connection {
   virtual Status commit() = 0;
   // Rolls the open transaction back; an error when none is open.
   virtual Status rollback() = 0;
+
+  // From now on, the queries of the connection and their moves ask
+  // PROGRESS (nullptr: nothing), which outlives the connection's use of it.
+  // A query that PROGRESS interrupts fails with "interrupted" and leaves
+  // the connection ready for the next call.
+  virtual void setProgress(Progress* progress) = 0;
 };
 
 // Opens a connection to TARGET, "scheme:rest" (see zvz_Connect). Stores it in

@@ -41,7 +41,7 @@ HandleTable::~HandleTable() {
 
 int32_t HandleTable::addConnection(std::unique_ptr<Connection> backend, HandleRange range) {
   const int32_t hdbc = freshHandle(&connectionCounter_, range, connections_);
-  connections_.emplace(hdbc, ConnectionEntry{std::move(backend), range, std::string()});
+  connections_.emplace(hdbc, ConnectionEntry{std::move(backend), range, std::string(), nullptr});
   return hdbc;
 }
 
@@ -65,7 +65,7 @@ int32_t HandleTable::addStatement(int32_t hdbc, std::unique_ptr<Statement> backe
   const auto connection = connections_.find(hdbc);
   assert(connection != connections_.end());
   const int32_t hstmt = freshHandle(&statementCounter_, connection->second.range, statements_);
-  statements_.emplace(hstmt, StatementEntry{hdbc, std::move(backend)});
+  statements_.emplace(hstmt, StatementEntry{hdbc, std::move(backend), false});
   return hstmt;
 }
 

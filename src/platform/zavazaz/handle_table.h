@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "backend.h"
+#include "progress_hook.h"
 
 namespace zavazaz {
 
@@ -37,11 +38,14 @@ struct ConnectionEntry {
   std::unique_ptr<Connection> backend;
   HandleRange range;
   std::string lastError;  // narrow text; "" after a call that succeeded
+  // Made by the first zvz_SetProgressHook; the backend asks it from then on.
+  std::unique_ptr<ProgressHook> progress;
 };
 
 struct StatementEntry {
   int32_t hdbc;  // the connection that opened it
   std::unique_ptr<Statement> backend;
+  bool moving = false;  // inside a move, which its progress hook may see
 };
 
 class HandleTable {

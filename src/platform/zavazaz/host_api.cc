@@ -56,7 +56,13 @@ int32_t zvz_ConnectSide(const char* target) {
 }
 
 void zvz_Disconnect(int32_t hdbc) {
-  guarded([&] { globals().handles.removeConnection(hdbc); });
+  guarded([&] {
+    zavazaz::HandleTable& handles = globals().handles;
+    const zavazaz::ConnectionEntry* entry = handles.connection(hdbc);
+    // Inside its progress hook a query of the connection is still running.
+    if (entry && entry->progress && entry->progress->inside()) return;
+    handles.removeConnection(hdbc);
+  });
 }
 
 void zvz_SetDbsFlag(int32_t kind) { globals().dbsFlag = kind; }
@@ -86,6 +92,21 @@ int32_t zvz_ColumnType(int32_t hstmt, int32_t column) {
       return ZVZ_COLUMN_NULL;
     }
     return columnType(statement.kind(column));
+  });
+}
+
+int32_t zvz_SetProgressHook(int32_t hdbc, zvz_ProgressFn fn, void* context) {
+  return guarded(0, [&]() -> int32_t {
+    zavazaz::ConnectionEntry* entry = globals().handles.connection(hdbc);
+    if (!entry) return 0;
+    if (!entry->progress) {
+      if (!fn) return 1;  // nothing to remove
+      entry->progress = std::make_unique<zavazaz::ProgressHook>(hdbc);
+      entry->backend->setProgress(entry->progress.get());
+    }
+    if (entry->progress->inside()) return 0;
+    entry->progress->set(fn, context);
+    return 1;
   });
 }
 

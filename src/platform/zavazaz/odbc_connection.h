@@ -77,6 +77,7 @@ class OdbcConnection final : public Connection {
   Status begin() override;
   Status commit() override;
   Status rollback() override;
+  void setProgress(Progress* progress) override { progress_ = progress; }
 
  private:
   enum class Autocommit { kOn, kOff };
@@ -114,6 +115,7 @@ class OdbcConnection final : public Connection {
   bool inTransaction_ = false;
   // What the failures since the transaction began did to it.
   Damage damage_ = Damage::kNone;
+  Progress* progress_ = nullptr;
 };
 
 }  // namespace zavazaz

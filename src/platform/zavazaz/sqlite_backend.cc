@@ -11,6 +11,13 @@ namespace zavazaz {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// How many virtual machine steps a statement takes between two questions to
+// the progress hook: a millisecond or two of a table scan, about 1 % of it.
+constexpr int kStepsPerProgressCall = 1000;
+
+int askProgress(void* progress) {
+  return static_cast<Progress*>(progress)->interruptRequested() ? 1 : 0;
+}
 
 Status errorOf(sqlite3* db) { return Status::error(sqlite3_errmsg(db)); }
 
@@ -209,6 +216,13 @@ Status SqliteConnection::maxNo(std::string_view column, std::string_view table, 
                            " is not a number");
     }
   }
+}
+
+void SqliteConnection::setProgress(Progress* progress) {
+  // SQLite asks while any statement steps; the hook answers only while it
+  // watches a caller's query (a save is never interrupted).
+  sqlite3_progress_handler(db_, progress ? kStepsPerProgressCall : 0,
+                           progress ? &askProgress : nullptr, progress);
 }
 
 Status SqliteConnection::begin() {

@@ -56,6 +56,7 @@ class SqliteConnection final : public Connection {
   Status begin() override;
   Status commit() override;
   Status rollback() override;
+  void setProgress(Progress* progress) override;
 
  private:
   // Prepares the one statement in SQL with its names resolved as above.
