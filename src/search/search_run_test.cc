@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "pavex/ui/desktop.h"
+#include "pavex/ui/platform.h"
 #include "search/search_test_fixture.h"
 #include "search/stop_flag.h"
 #include "zavazaz/zavazaz.h"
@@ -396,6 +397,100 @@ TEST_F(ReentryTest, ASearchInsideAHandlerLeavesItsOwnResult) {
   };
   search(u"合作");
   EXPECT_EQ(rows(), (Lines{"合作备忘录|文档|名称|NAME|DOC|1", "D1|文档|IDNO|DC00|DOC|1"}));
+  expectCleanEnd();
+}
+
+// A system whose statement scans long before it finds its one match, searched
+// before DOC: a stop that comes while the statement runs interrupts it.
+class InterruptTest : public SearchRunTest, private ui::PlatformWrapper {
+ protected:
+  InterruptTest() : ui::PlatformWrapper(ui::Desktop::current().platform()) {
+    exec("TESK_SYS", {"INSERT INTO SMTN VALUES('BIG', 'BG00', 'X9', 'X10', 'X11')"});
+    exec("TESK_DATA", {"INSERT INTO XTJS VALUES(4, 0, 'BIG', 'TITLE', '标题')",
+                       "CREATE TABLE BIG(BG00 TEXT, TITLE TEXT)",
+                       "INSERT INTO BIG WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+                       "FROM N WHERE I < 50000) SELECT 'B' || I, 'v' || I FROM N"});
+    removeSystem(u"CONTRACT");
+    removeSystem(u"DOC");
+    addSystem(u"BIG", u"大");
+    addSystem(u"DOC", u"文档");
+    trace_.clear();
+    ui::Desktop::current().setPlatform(this);
+  }
+  ~InterruptTest() override { ui::Desktop::current().setPlatform(&target()); }
+
+  // Input that no window of the component takes goes to the host's own
+  // window: the operation traced last when it arrived, and the host's handler.
+  void dropped(const ui::InputMessage&) override {
+    droppedDuring.push_back(trace_.empty() ? "" : trace_.back().operation);
+    if (hostWindowHandler) hostWindowHandler();
+  }
+  // When the run has loaded BIG's fields, the person's input is queued: it
+  // arrives while BIG's statement runs.
+  void queueWhenBigIsLoaded(std::vector<ui::InputMessage> input) {
+    host_.handler = [this, input](const std::string& line) {
+      if (line != "LoadFinishSelectedFields BIG") return;
+      for (const ui::InputMessage& message : input) ui::Desktop::current().post(message);
+    };
+  }
+
+  static ui::InputMessage forTheHost() {
+    return {.action = ui::InputAction::kClick, .form = u"hostWindow", .control = u"button"};
+  }
+  static ui::InputMessage cancelButton() {
+    return {.action = ui::InputAction::kClick, .form = u"frmState", .control = u"Command1"};
+  }
+
+  std::vector<std::string> droppedDuring;
+  std::function<void()> hostWindowHandler;
+};
+
+TEST_F(InterruptTest, QueuedInputIsTakenWhileTheStatementRuns) {
+  queueWhenBigIsLoaded({forTheHost()});
+  search(u"v49999");
+  EXPECT_EQ(droppedDuring, (Lines{"sysBufferTableMoveFrist"}));
+  EXPECT_EQ(rows(), (Lines{"v49999|大|标题|TITLE|BIG|1", "B49999|大|IDNO|BG00|BIG|1"}));
+  expectCleanEnd();
+
+  // Also when the statement finds nothing: it is taken before it ends.
+  droppedDuring.clear();
+  search(u"nothing");
+  EXPECT_EQ(droppedDuring, (Lines{"sysBufferTableMoveFrist"}));
+  EXPECT_TRUE(rows().empty());
+  expectCleanEnd();
+}
+
+TEST_F(InterruptTest, TheCancelButtonStopsTheRunningStatement) {
+  queueWhenBigIsLoaded({forTheHost(), cancelButton()});
+  search(u"nothing");
+  EXPECT_EQ(droppedDuring, (Lines{"sysBufferTableMoveFrist"}));
+  // Stopped as by the button between two values: DOC never searched, the
+  // statement freed and "TESK_SYS" selected again.
+  EXPECT_EQ(host_.lines.back(), "UnloadWindow");
+  EXPECT_EQ(std::count(host_.lines.begin(), host_.lines.end(), "StartSearchMainTable 文档 DOC"), 0);
+  EXPECT_EQ(operationsAfterLastSearch(), (Lines{"odbc_FreeStmtHandle", "sysUseDataBase TESK_SYS"}));
+  EXPECT_FALSE(host_.mblnCancelled);
+  expectCleanEnd();
+
+  // The connection answers at once: the same search again finds the record.
+  host_.handler = nullptr;
+  search(u"v49999");
+  EXPECT_EQ(rows().size(), 2u);
+  expectCleanEnd();
+}
+
+TEST_F(InterruptTest, CancelSearchingFromAMessageHandlerStopsTheRunningStatement) {
+  hostWindowHandler = [this] {
+    host_.cancelSearching();
+    host_.cancelSearching();  // nothing more: the window is gone
+  };
+  queueWhenBigIsLoaded({forTheHost()});
+  search(u"nothing");
+  EXPECT_EQ(droppedDuring, (Lines{"sysBufferTableMoveFrist"}));
+  EXPECT_TRUE(rows().empty());
+  EXPECT_TRUE(host_.mblnCancelled);
+  // Freed even so; "TESK_SYS" is not selected again once cancelled.
+  EXPECT_EQ(operationsAfterLastSearch(), (Lines{"odbc_FreeStmtHandle"}));
   expectCleanEnd();
 }
 
