@@ -187,6 +187,12 @@ class SelectedFieldsLoad {
     return Status::ok();
   }
 
+  // A field that XTJS holds more than once (stored by saves of an older
+  // settings table, one without its unique key) is chosen at its first row;
+  // the rows after it are dropped, so that the load reads on to the fields
+  // stored behind them.
+  bool isStoredAgain(const std::u16string& key) const { return chose_->findKey(key) != nullptr; }
+
   Status readSettings() {
     held_.reset(note_(Library::execQuery(hdbc(), settingsStatement(table_))));
     if (!held_.isOpen()) return Status::ok();
@@ -195,7 +201,7 @@ class SelectedFieldsLoad {
       (void)note_(column_.fetch(held_.handle(), 1));
       (void)note_(description_.fetch(held_.handle(), 2));
       const std::u16string key = text::toUpper(column_.value());
-      if (key.empty() || !takeCandidate(*canChoose_, key)) continue;
+      if (key.empty() || isStoredAgain(key) || !takeCandidate(*canChoose_, key)) continue;
       const std::u16string text = description_.value();
       context_.events.LoadingSelectedFields(table_, text);
       if (!ready()) return listNotLoaded();

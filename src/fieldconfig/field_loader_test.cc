@@ -174,7 +174,19 @@ const StoredCase kStoredCases[] = {
      true},
     {"never loaded candidates take all", {}, {"X", "Y"}, {}, {"X:X:1", "Y:Y:2"}, true},
     {"stored twice, listed once", {"A", "B"}, {"A", "A"}, {"B:B:-"}, {"A:A:1"}, true},
-    {"stored twice on an empty list ends the load", {"A"}, {"A", "A", "C"}, {}, {"A:A:1"}, false},
+    {"stored twice on an empty list, listed once and read on",
+     {"A"},
+     {"A", "A", "C"},
+     {},
+     {"A:A:1", "C:C:2"},
+     true},
+    {"stored twice behind others, read on",
+     {"A", "B", "C"},
+     {"B", "A", "B", "C"},
+     {},
+     {"B:B:1", "A:A:2", "C:C:3"},
+     true},
+    {"stored twice in another case", {}, {"x", "X", "Y"}, {}, {"X:x:1", "Y:Y:2"}, true},
     {"case of the stored name does not matter",
      {"TITLE", "B"},
      {"title"},
@@ -203,21 +215,20 @@ TEST_P(StoredFieldsTest, StoredFieldsEnterTheChosenListByTheCandidates) {
 INSTANTIATE_TEST_SUITE_P(Cases, StoredFieldsTest, ::testing::ValuesIn(kStoredCases), CaseName());
 
 TEST_F(FieldLoaderTest, ADuplicateKeyEndsTheLoadThroughItsLeavingStep) {
-  db_.addTable("CONTRACT");
-  db_.addColumn("CONTRACT", "A", "甲");
-  db_.addColumn("CONTRACT", "B", "乙");
+  // The record-identifier column B is a stored pick as well, so that its
+  // item meets a chosen list that already holds it.
+  db_.addTable("CONTRACT", "B");
   db_.addStored(1, "CONTRACT", "A", "甲");
   db_.addStored(2, "CONTRACT", "B", "乙");
-  db_.addStored(3, "CONTRACT", "B", "乙");
   LibraryTrace trace;
-  loadTable();
+  loadSelected(kWithRecordId);
   EXPECT_EQ(chosen(), (Lines{"A:甲:1", "B:乙:2"}));
-  EXPECT_EQ(events_.lines.back(), "LoadingSelectedFields CONTRACT 乙");  // raised before the add
-  // The settings statement is freed and TESK_SYS selected, then the catalog's.
+  EXPECT_EQ(events_.lines.back(), "LoadingSelectedFields CONTRACT B");  // raised before the add
+  // The record-identifier statement is freed and TESK_SYS selected.
   const Lines& lines = trace.lines();
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ((Lines{lines.end() - 3, lines.end()}),
-            (Lines{"odbc_FreeStmtHandle", "sysUseDataBase [TESK_SYS]", "odbc_FreeStmtHandle"}));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ((Lines{lines.end() - 2, lines.end()}),
+            (Lines{"odbc_FreeStmtHandle", "sysUseDataBase [TESK_SYS]"}));
 }
 
 TEST_F(FieldLoaderTest, ACatalogColumnListedTwiceEndsTheLoadBeforeTheChosenList) {
