@@ -13,6 +13,9 @@ std::u16string decimal(std::int32_t number) {
   return std::u16string(narrow.begin(), narrow.end());
 }
 
+// The slots of a list's first rows, taken at once.
+constexpr std::size_t kFirstSlots = 256;
+
 std::size_t heapBytes(const std::u16string& s) {
   // A short text lives inside the string object itself.
   return s.capacity() > std::u16string().capacity() ? (s.capacity() + 1) * sizeof(char16_t) : 0;
@@ -44,7 +47,11 @@ void ResultList::append(FieldId field, std::int32_t recordNumber, std::u16string
     return;
   }
   // Rows behind a gap in the middle are the last ones, so the new row goes
-  // behind them.
+  // behind them. The slots grow by half of what they hold, not twice over:
+  // spare slots then cost at most half a row each, at any size.
+  if (rows_.size() == rows_.capacity()) {
+    rows_.reserve(std::max<std::size_t>(kFirstSlots, rows_.capacity() + rows_.capacity() / 2));
+  }
   rows_.push_back(row);
 }
 

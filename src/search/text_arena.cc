@@ -1,6 +1,7 @@
 #include "search/text_arena.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace pavex::search {
 
@@ -11,7 +12,8 @@ TextArena::Place TextArena::add(std::u16string_view text) {
     blocks_.push_back({std::make_unique_for_overwrite<char16_t[]>(text.size()), text.size()});
     std::copy(text.begin(), text.end(), blocks_.back().characters.get());
     if (current_ == blocks_.size() - 1) current_ = blocks_.size();
-    return {static_cast<std::uint32_t>(blocks_.size() - 1), 0};
+    assert(blocks_.size() <= kMaxBlocks);
+    return placeOf(blocks_.size() - 1, 0);
   }
   if (current_ >= blocks_.size() || used_ + text.size() > kBlockCharacters) {
     blocks_.push_back(
@@ -19,7 +21,8 @@ TextArena::Place TextArena::add(std::u16string_view text) {
     current_ = blocks_.size() - 1;
     used_ = 0;
   }
-  const Place place{static_cast<std::uint32_t>(current_), static_cast<std::uint32_t>(used_)};
+  assert(current_ < kMaxBlocks);
+  const Place place = placeOf(current_, used_);
   std::copy(text.begin(), text.end(), blocks_[current_].characters.get() + used_);
   used_ += text.size();
   return place;

@@ -16,11 +16,10 @@ namespace pavex::search {
 
 class TextArena {
  public:
-  // Where a text lies: its block and its first character there.
-  struct Place {
-    std::uint32_t block;
-    std::uint32_t offset;
-  };
+  // Where a text lies: its block and its first character there, in one
+  // 32-bit word (the block above, the offset below kOffsetBits), so that a
+  // row of the result list that names its text stays small.
+  using Place = std::uint32_t;
 
   TextArena() = default;
   TextArena(TextArena&&) = default;
@@ -32,7 +31,7 @@ class TextArena {
   // REQUIRES: PLACE came from add() of a text of LENGTH characters, and no
   // clear() since.
   std::u16string_view text(Place place, std::size_t length) const {
-    return {blocks_[place.block].characters.get() + place.offset, length};
+    return {blocks_[place >> kOffsetBits].characters.get() + (place & kOffsetMask), length};
   }
 
   void clear();
@@ -44,7 +43,15 @@ class TextArena {
  private:
   // Characters per block: large enough that a block's unused end is small
   // against what it holds.
-  static constexpr std::size_t kBlockCharacters = 32 * 1024;
+  static constexpr unsigned kOffsetBits = 15;
+  static constexpr std::size_t kBlockCharacters = std::size_t{1} << kOffsetBits;
+  static constexpr Place kOffsetMask = (Place{1} << kOffsetBits) - 1;
+  // Room for 2^17 blocks: four thousand million characters.
+  static constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kOffsetBits);
+
+  static Place placeOf(std::size_t block, std::size_t offset) {
+    return static_cast<Place>(block << kOffsetBits | offset);
+  }
 
   struct Block {
     std::unique_ptr<char16_t[]> characters;
