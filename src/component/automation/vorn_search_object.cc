@@ -193,9 +193,22 @@ void VornSearchObject::StartSearchMainTable(const std::u16string& SystemDescript
 void VornSearchObject::SearchInfo(bool newRecord, const std::u16string& FieldName,
                                   const std::u16string& fldDescription,
                                   const std::u16string& FieldValue) {
-  Variant rgvarg[] = {Variant(FieldValue), Variant(fldDescription), Variant(FieldName),
-                      Variant::boolean(newRecord)};
-  (void)events_.fireRgvarg(DISPID_SearchInfo, rgvarg);
+  if (raisingSearchInfo_) {
+    // Raised from inside a handler of the event: the kept arguments are the
+    // outer event's, still in use.
+    Variant rgvarg[] = {Variant(FieldValue), Variant(fldDescription), Variant(FieldName),
+                        Variant::boolean(newRecord)};
+    (void)events_.fireRgvarg(DISPID_SearchInfo, rgvarg);
+    return;
+  }
+  raisingSearchInfo_ = true;
+  Variant* rgvarg = searchInfoArgs_;  // the last declared first
+  rgvarg[0].setText(FieldValue);
+  rgvarg[1].setText(fldDescription);
+  rgvarg[2].setText(FieldName);
+  rgvarg[3] = Variant::boolean(newRecord);
+  (void)events_.fireRgvarg(DISPID_SearchInfo, searchInfoArgs_);
+  raisingSearchInfo_ = false;
 }
 
 }  // namespace pavex::component

@@ -65,6 +65,10 @@ class VornSearchObject final
   void SearchInfo(bool newRecord, const std::u16string& FieldName,
                   const std::u16string& fldDescription, const std::u16string& FieldValue) override;
 
+  // The arguments of SearchInfo, kept from one event to the next, so that a
+  // value's text takes the storage of the value before (see SearchInfo).
+  automation::Variant searchInfoArgs_[4];
+  bool raisingSearchInfo_ = false;
   // Declared before the core, so that the core (and its dialog) goes first.
   automation::ConnectionPoint events_;
   TeskCLS_VornSearch core_;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "pavex/automation/com_ptr.h"
@@ -56,6 +57,17 @@ class PAVEX_AUTOMATION_API Variant {
 
   VARTYPE vt() const;
   bool isEmpty() const { return vt() == VT_EMPTY; }
+
+  // Makes this a VT_BSTR holding a copy of TEXT. Where it held text already,
+  // that text's storage takes the copy, so a Variant filled again and again
+  // allocates only when a text outgrows the ones before.
+  void setText(std::u16string_view text) {
+    if (auto* held = std::get_if<std::u16string>(&value_)) {
+      held->assign(text);
+    } else {
+      value_.emplace<std::u16string>(text);
+    }
+  }
 
   // The value of the kind that vt() names. REQUIRES: vt() is that kind.
   std::int16_t i2() const { return std::get<std::int16_t>(value_); }
