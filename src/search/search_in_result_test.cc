@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "search/search_test_fixture.h"
+#include "search/testing/search_test_fixture.h"
 #include "zavazaz/zavazaz.h"
 
 namespace pavex::search::testing {

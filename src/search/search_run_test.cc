@@ -8,8 +8,8 @@
 
 #include "pavex/ui/desktop.h"
 #include "pavex/ui/platform.h"
-#include "search/search_test_fixture.h"
 #include "search/stop_flag.h"
+#include "search/testing/search_test_fixture.h"
 #include "zavazaz/zavazaz.h"
 
 namespace pavex::search::testing {

@@ -1,4 +1,4 @@
-#include "search/search_test_fixture.h"
+#include "search/testing/search_test_fixture.h"
 
 #include <stdlib.h>
 
