@@ -2,8 +2,8 @@
 // switch and the opening by FieldsSet.
 #include <gtest/gtest.h>
 
-#include "fieldconfig/field_test_support.h"
 #include "fieldconfig/fields_set.h"
+#include "fieldconfig/testing/field_test_support.h"
 #include "pavex/ui/desktop.h"
 
 namespace pavex::fieldconfig::testing {

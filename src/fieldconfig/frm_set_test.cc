@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fieldconfig/field_test_support.h"
+#include "fieldconfig/testing/field_test_support.h"
 #include "pavex/text/text.h"
 #include "pavex/ui/desktop.h"
 

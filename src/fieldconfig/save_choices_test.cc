@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fieldconfig/field_test_support.h"
 #include "fieldconfig/fields_set.h"
+#include "fieldconfig/testing/field_test_support.h"
 #include "pavex/ui/desktop.h"
 #include "zavazaz/zavazaz_testing.h"
 

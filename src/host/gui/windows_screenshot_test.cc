@@ -15,7 +15,7 @@
 #include <string>
 
 #include "component/vorn_search.h"
-#include "fieldconfig/field_test_support.h"
+#include "fieldconfig/testing/field_test_support.h"
 #include "pavex/ui/desktop.h"
 #include "pixel_scale.h"
 #include "qt_test_support.h"

@@ -1,4 +1,4 @@
-#include "fieldconfig/field_test_support.h"
+#include "fieldconfig/testing/field_test_support.h"
 
 #include <stdlib.h>
 
