@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/tools/db_tools_test_support.h"
 #include "host/tools/init_db.h"
+#include "host/tools/testing/db_tools_test_support.h"
 #include "hostkit/db_connection.h"
 
 namespace pavex::host {

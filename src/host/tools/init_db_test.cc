@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "host/demo/demo_data.h"
-#include "host/tools/db_tools_test_support.h"
+#include "host/tools/testing/db_tools_test_support.h"
 #include "zavazaz/zavazaz_testing.h"
 
 namespace pavex::host {

@@ -1,4 +1,4 @@
-#include "host/tools/db_tools_test_support.h"
+#include "host/tools/testing/db_tools_test_support.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
