@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace zavazaz::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "test_locale.h"
-#include "test_support.h"
+#include "testing/test_locale.h"
+#include "testing/test_support.h"
 
 namespace zavazaz::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace zavazaz::testing {
 namespace {

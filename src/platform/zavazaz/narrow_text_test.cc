@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pavex/text/text.h"
-#include "test_locale.h"
+#include "testing/test_locale.h"
 
 namespace zavazaz {
 namespace {

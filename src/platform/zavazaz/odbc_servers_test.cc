@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "test_locale.h"
-#include "test_support.h"
+#include "testing/test_locale.h"
+#include "testing/test_support.h"
 
 namespace zavazaz::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace zavazaz::testing {
 namespace {

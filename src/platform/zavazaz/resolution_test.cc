@@ -1,6 +1,6 @@
 // Unqualified names resolve in the selected database first, then in the
 // others, whatever transaction or statement is open.
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace zavazaz::testing {
 namespace {

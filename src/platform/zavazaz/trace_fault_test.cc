@@ -1,5 +1,5 @@
 // The trace hook and the fault injector.
-#include "test_support.h"
+#include "testing/test_support.h"
 #include "zavazaz/zavazaz_testing.h"
 
 namespace zavazaz::testing {

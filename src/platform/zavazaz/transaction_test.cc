@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace zavazaz::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/zavazaz/test_support.h"
+#include "platform/zavazaz/testing/test_support.h"
 
 namespace pavex::host::testing {
 
