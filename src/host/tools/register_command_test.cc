@@ -12,7 +12,7 @@
 #include "pavex/automation/com_ptr.h"
 #include "pavex/automation/registration_store.h"
 #include "pavex/pavex.h"
-#include "platform/automation/temp_registry.h"
+#include "platform/automation/testing/temp_registry.h"
 
 namespace pavex::host {
 namespace {

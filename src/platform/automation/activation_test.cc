@@ -11,7 +11,7 @@
 #include "pavex/automation/late_binding.h"
 #include "pavex/automation/registration_store.h"
 #include "pavex/automation/self_registration.h"
-#include "temp_registry.h"
+#include "testing/temp_registry.h"
 
 namespace pavex::automation {
 namespace {

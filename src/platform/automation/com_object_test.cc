@@ -6,7 +6,7 @@
 #include "pavex/automation/class_info.h"
 #include "pavex/automation/com_object.h"
 #include "pavex/automation/connection_point.h"
-#include "recorder.h"
+#include "testing/recorder.h"
 
 namespace pavex::automation {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pavex/automation/late_binding.h"
-#include "recorder.h"
+#include "testing/recorder.h"
 
 namespace pavex::automation {
 namespace {

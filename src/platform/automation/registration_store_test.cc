@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pavex/automation/registration_store.h"
-#include "temp_registry.h"
+#include "testing/temp_registry.h"
 
 namespace pavex::automation {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pavex/automation/type_info.h"
-#include "test_description.h"
+#include "testing/test_description.h"
 
 namespace pavex::automation {
 namespace {
