@@ -23,7 +23,7 @@
 #include "pixel_scale.h"
 #include "qt_test_support.h"
 #include "tab_strip_widget.h"
-#include "test_form.h"
+#include "testing/test_form.h"
 
 namespace pavex::ui::qt {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pavex/ui/list_view.h"
-#include "recording_platform.h"
-#include "test_form.h"
+#include "testing/recording_platform.h"
+#include "testing/test_form.h"
 
 namespace pavex::ui {
 namespace {

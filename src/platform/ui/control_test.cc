@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "recording_platform.h"
-#include "test_form.h"
+#include "testing/recording_platform.h"
+#include "testing/test_form.h"
 
 namespace pavex::ui {
 namespace {

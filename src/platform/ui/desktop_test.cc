@@ -9,8 +9,8 @@
 
 #include "pavex/ui/list_view.h"
 #include "pavex/ui/tab_strip.h"
-#include "recording_platform.h"
-#include "test_form.h"
+#include "testing/recording_platform.h"
+#include "testing/test_form.h"
 
 namespace pavex::ui {
 namespace {

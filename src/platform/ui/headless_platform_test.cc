@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "pavex/ui/platform.h"
-#include "recording_platform.h"
-#include "test_form.h"
+#include "testing/recording_platform.h"
+#include "testing/test_form.h"
 
 namespace pavex::ui {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "recording_platform.h"
-#include "test_form.h"
+#include "testing/recording_platform.h"
+#include "testing/test_form.h"
 
 namespace pavex::ui {
 namespace {

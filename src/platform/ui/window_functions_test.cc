@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "pavex/ui/desktop.h"
-#include "recording_platform.h"
-#include "test_form.h"
+#include "testing/recording_platform.h"
+#include "testing/test_form.h"
 
 namespace pavex::ui {
 namespace {
