@@ -18,8 +18,8 @@
 #include "fieldconfig/testing/field_test_support.h"
 #include "pavex/ui/desktop.h"
 #include "pixel_scale.h"
-#include "qt_test_support.h"
 #include "tab_strip_widget.h"
+#include "testing/qt_test_support.h"
 
 namespace pavex {
 namespace {

@@ -21,8 +21,8 @@
 #include "pavex/ui/list_view.h"
 #include "pavex/ui/tab_strip.h"
 #include "pixel_scale.h"
-#include "qt_test_support.h"
 #include "tab_strip_widget.h"
+#include "testing/qt_test_support.h"
 #include "testing/test_form.h"
 
 namespace pavex::ui::qt {
