@@ -1,11 +1,14 @@
 #include "bench/bench_cases.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "bench/bench_corpus.h"
+#include "bench/cancel_press.h"
 #include "bench/component_driver.h"
 #include "bench/event_sinks.h"
 #include "bench/statement_log.h"
@@ -18,6 +21,10 @@ namespace {
 const std::u16string kSelective = text::fromUtf8(kSelectiveWord);
 const std::u16string kBroad = text::fromUtf8(kBroadWord);
 const std::u16string kNarrow = text::fromUtf8(kNarrowWord);
+const std::u16string kMissing = text::fromUtf8(kMissingWord);
+// When the cancel button is pressed into a statement that finds nothing, at
+// most: half the statement's whole time where that is shorter.
+constexpr Clock::duration kPressAfter = std::chrono::milliseconds(200);
 
 // Runs STEP and adds its time in seconds to *seconds; false when it fails.
 bool Timed(const std::function<bool()>& step, std::vector<double>* seconds) {
@@ -44,6 +51,10 @@ class Cases {
   // One run of the early-bound search for PHRASE and of its floor.
   bool compareWithFloor(const char* name, const std::u16string& phrase,
                         const std::vector<std::string>& statements, int run, std::string* error);
+  // A search that finds nothing, once to its end, once with the cancel
+  // button pressed into its statement: the time from the press to the end,
+  // against the rest of the statement that the press did not have to wait for.
+  bool measureCancel(std::string* error);
   bool measureMemory(BenchReport* report, std::string* error);
   bool floorOf(const std::vector<std::string>& statements, std::vector<double>* seconds,
                std::string* error);
@@ -105,6 +116,25 @@ bool Cases::compareWithFloor(const char* name, const std::u16string& phrase,
   return run % 2 ? component() && floor() : floor() && component();
 }
 
+bool Cases::measureCancel(std::string* error) {
+  const Clock::time_point start = Clock::now();
+  if (!early_->SearchSystem(kMissing)) return failed("SearchSystem", error);
+  const Clock::duration whole = Clock::now() - start;
+  const Clock::duration delay = std::min(kPressAfter, whole / 2);
+  std::optional<Clock::time_point> pressed;
+  Clock::time_point end;
+  {
+    const CancelPress press(delay);
+    if (!early_->SearchSystem(kMissing)) return failed("SearchSystem", error);
+    end = Clock::now();
+    pressed = press.pressed();
+  }
+  if (!pressed) return true;  // the search ended before the press: no figure
+  component_["cancel_latency"].push_back(std::chrono::duration<double>(end - *pressed).count());
+  floor_["cancel_latency"].push_back(std::chrono::duration<double>(whole - delay).count());
+  return true;
+}
+
 bool Cases::runOnce(int run, std::string* error) {
   if (!compareWithFloor("selective", kSelective, selectiveStatements_, run, error) ||
       !compareWithFloor("broad", kBroad, broadStatements_, run, error)) {
@@ -120,7 +150,7 @@ bool Cases::runOnce(int run, std::string* error) {
   if (!Timed([&] { return twice_->SearchInResult(kNarrow); }, &component_["narrow_double"])) {
     return failed("SearchInResult", error);
   }
-  return true;
+  return measureCancel(error);
 }
 
 bool Cases::measureMemory(BenchReport* report, std::string* error) {
@@ -161,6 +191,8 @@ bool Cases::run(BenchReport* report, std::string* error) {
       {"late_bound", Median(component_["late_bound"]), early, "broad, bound early"},
       {"narrow", narrow, narrow, "itself"},
       {"narrow_double", Median(component_["narrow_double"]), narrow, "narrow (half the rows)"},
+      {"cancel_latency", Median(component_["cancel_latency"]), Median(floor_["cancel_latency"]),
+       "the rest of the statement uncancelled"},
   };
   return true;
 }

@@ -9,6 +9,11 @@
 //   narrow         SearchInResult on the broad result
 //   narrow_double  SearchInResult on a result twice as large (the systems
 //                  and their twins); compared with narrow
+//   cancel_latency a search for a word that no record holds, the progress
+//                  window's cancel button pressed 200 ms into its statement
+//                  (or half-way, when it is shorter): the time from the press
+//                  until SearchSystem returns; compared with the rest of the
+//                  statement, which an uninterruptible one would wait for
 #pragma once
 
 #include <ostream>

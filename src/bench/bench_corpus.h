@@ -19,6 +19,9 @@ inline constexpr int kTextColumns = 8;
 inline constexpr char kSelectiveWord[] = "罕见词";
 inline constexpr char kBroadWord[] = "合同";
 inline constexpr char kNarrowWord[] = "甲方";
+// A word that no record holds: its two characters occur only in the planted
+// selective word, and there the other way round.
+inline constexpr char kMissingWord[] = "见罕";
 
 // One record: a value per text column in UTF-8, nothing for NULL (about one
 // value in twenty).

@@ -28,10 +28,13 @@ double Median(std::vector<double> values) {
 
 void PrintTable(const BenchReport& report, std::ostream& out) {
   out << report.title << "\n\n";
-  out << "case           component_s    floor_s    ratio   floor\n";
+  size_t width = 13;  // the names' column, "narrow_double" and a blank at least
+  for (const CaseResult& c : report.cases) width = std::max(width, c.name.size() + 1);
+  out << std::string("case").append(width - 4, ' ')
+      << "  component_s    floor_s    ratio   floor\n";
   for (const CaseResult& c : report.cases) {
     std::string name = c.name;
-    name.resize(13, ' ');
+    name.resize(width, ' ');
     out << name << Padded(Format("%.4f", c.componentSeconds), 12)
         << Padded(Format("%.4f", c.floorSeconds), 11) << Padded(Format("%.2f", c.ratio()), 9)
         << "   " << c.comparedWith << '\n';
