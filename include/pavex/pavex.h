@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pavex/automation/dispatch.h"
 #include "pavex/automation/guid.h"
@@ -112,6 +113,104 @@ class IVornSearchInspect : public automation::IUnknown {
  protected:
   ~IVornSearchInspect() = default;
 };
+
+// How far the last search got with each system, for hosts that must not
+// show an incomplete result as complete. The events say what a search found;
+// this says whether that is all there is. SearchSystem itself never fails
+// for what the database does, and its events and library calls stay the
+// same whatever the outcome. Obtained from an instance by QueryInterface.
+// {0CEEC1AE-11AF-41AF-950D-44ABA7BF4C6B}
+inline constexpr IID IID_IVornSearchOutcome{
+    0x0CEEC1AE, 0x11AF, 0x41AF, {0x95, 0x0D, 0x44, 0xAB, 0xA7, 0xBF, 0x4C, 0x6B}};
+
+// How the search of one system ended. Every value but kComplete means that
+// the system may hold matching values that the search did not report.
+enum class SystemSearchEnd : std::int32_t {
+  // Its statement ran and every row was read; or no field is chosen for it,
+  // so there was nothing to search.
+  kComplete = 0,
+  // Not queried: its table or a chosen column has a name that is not a
+  // plain identifier (ASCII letters, digits, underscores).
+  kUnsafeName = 1,
+  // Its chosen fields could not be read from the settings table or the
+  // catalog.
+  kFieldsUnreadable = 2,
+  // Its statement could not be built (a phrase without words, no searchable
+  // field chosen) or the database refused it (a dropped table, a renamed
+  // column, a statement too large).
+  kStatementFailed = 3,
+  // A row or a value could not be read (a damaged database); the values
+  // before it were reported.
+  kFetchFailed = 4,
+  // The connection to the database was lost (the server ended the session).
+  kConnectionLost = 5,
+  // The search was stopped (cancelSearching, the progress window's cancel)
+  // before this system was finished.
+  kStopped = 6,
+  // The search ended at another system (see its entry) before reaching this
+  // one, or the system was removed while it was searched.
+  kNotSearched = 7,
+};
+
+// A stable word for each end, for messages and machine-readable output:
+// "complete", "unsafe-name", "fields-unreadable", "statement-failed",
+// "fetch-failed", "connection-lost", "stopped", "not-searched".
+constexpr std::string_view systemSearchEndName(SystemSearchEnd end) {
+  switch (end) {
+    case SystemSearchEnd::kComplete:
+      return "complete";
+    case SystemSearchEnd::kUnsafeName:
+      return "unsafe-name";
+    case SystemSearchEnd::kFieldsUnreadable:
+      return "fields-unreadable";
+    case SystemSearchEnd::kStatementFailed:
+      return "statement-failed";
+    case SystemSearchEnd::kFetchFailed:
+      return "fetch-failed";
+    case SystemSearchEnd::kConnectionLost:
+      return "connection-lost";
+    case SystemSearchEnd::kStopped:
+      return "stopped";
+    case SystemSearchEnd::kNotSearched:
+      return "not-searched";
+  }
+  return "unknown";
+}
+
+// The outcome of one system in a search.
+struct SystemSearchOutcome {
+  std::u16string mainTableName;      // the system's key: its main table, upper case
+  std::u16string systemDescription;  // as registered with AddChooseItem
+  SystemSearchEnd end = SystemSearchEnd::kComplete;
+  // Why it is not complete, as a person reads it (the database's own reason
+  // where there is one); "" for kComplete.
+  std::u16string reason;
+};
+
+class IVornSearchOutcome : public automation::IUnknown {
+ public:
+  using Base = automation::IUnknown;
+  static const IID& iid() { return IID_IVornSearchOutcome; }
+
+  // Stores in *systems the outcome of the last SearchSystem that has
+  // returned on this instance: one entry per system, those the search met
+  // in the order it met them, then those registered at its end that it did
+  // not reach. Empty before the first search, and after a search with no
+  // system registered. A search still running (this called from one of its
+  // event handlers) is not in it yet. E_POINTER when systems is null.
+  virtual HRESULT LastSearchOutcome(std::vector<SystemSearchOutcome>* systems) = 0;
+
+ protected:
+  ~IVornSearchOutcome() = default;
+};
+
+// Whether every system of an outcome is complete.
+inline bool isComplete(const std::vector<SystemSearchOutcome>& systems) {
+  for (const SystemSearchOutcome& system : systems) {
+    if (system.end != SystemSearchEnd::kComplete) return false;
+  }
+  return true;
+}
 
 }  // namespace pavex
 

@@ -141,6 +141,25 @@ ZAVAZAZ_API void zvz_SetDbsFlag(int32_t kind);
  * For an unknown handle: a text that says so. */
 ZAVAZAZ_API const char* zvz_LastError(int32_t hdbc);
 
+/* What the last failure on connection HDBC means (0: of the last failed
+ * zvz_Connect), beside its reason in zvz_LastError:
+ *   ZVZ_FAILURE_NONE             the last call succeeded (zvz_LastError is
+ *                                "") -- a move past the last row included;
+ *   ZVZ_FAILURE_FAILED           the call failed (a statement the database
+ *                                refused, a row or value it could not read,
+ *                                a bad argument); the connection is usable;
+ *   ZVZ_FAILURE_CONNECTION_LOST  the connection to the database server is
+ *                                gone (the server ended the session, the
+ *                                network failed): later calls on it fail.
+ * So a move that gives 0 reached the end of the rows exactly when this is
+ * ZVZ_FAILURE_NONE right after it. An unknown handle gives
+ * ZVZ_FAILURE_FAILED. Like zvz_LastError, valid until the next call on the
+ * connection. */
+#define ZVZ_FAILURE_NONE 0
+#define ZVZ_FAILURE_FAILED 1
+#define ZVZ_FAILURE_CONNECTION_LOST 2
+ZAVAZAZ_API int32_t zvz_LastFailure(int32_t hdbc);
+
 /* The number of statements open on HDBC (0 for an unknown handle), or on
  * every connection together when HDBC is 0. */
 ZAVAZAZ_API int32_t zvz_OpenStatementCount(int32_t hdbc);

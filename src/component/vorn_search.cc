@@ -80,8 +80,8 @@ Status TeskCLS_VornSearch::SearchSystem(const std::u16string& txtSearchInfo) {
   // Held here, so that a handler's repeated Init cannot pull them away mid-run.
   std::shared_ptr<fieldconfig::FrmSet> dialog = frmSetItem;
   std::shared_ptr<search::ResultList> results = mlstResult;
-  search::SearchSystem(search::SearchRunContext{mlngHdbc, mlngDbsFlag, *dialog, *results, *this},
-                       txtSearchInfo);
+  lastOutcome_ = search::SearchSystem(
+      search::SearchRunContext{mlngHdbc, mlngDbsFlag, *dialog, *results, *this}, txtSearchInfo);
   return Status::ok();
 }
 

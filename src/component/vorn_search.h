@@ -50,6 +50,8 @@ class TeskCLS_VornSearch final : private search::SearchRunHost,
   const fieldconfig::FrmSet* dialog() const { return frmSetItem.get(); }
   const progress::FrmState* progress() const { return frmSt.get(); }
   const search::ResultList* results() const { return mlstResult.get(); }
+  // How far the last SearchSystem that returned got with each system.
+  const search::SearchOutcome& lastSearchOutcome() const { return lastOutcome_; }
 
  private:
   // SearchRunHost
@@ -83,6 +85,7 @@ class TeskCLS_VornSearch final : private search::SearchRunHost,
   std::int32_t mlngDbsFlag = 0;
   std::shared_ptr<progress::FrmState> frmSt;
   std::shared_ptr<fieldconfig::FrmSet> frmSetItem;
+  search::SearchOutcome lastOutcome_;
 };
 
 }  // namespace pavex::component

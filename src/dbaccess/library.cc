@@ -52,6 +52,17 @@ std::u16string Library::lastError(std::int32_t hdbc) {
   return reason ? text::fromNarrow(reason) : std::u16string();
 }
 
+Failure Library::lastFailure(std::int32_t hdbc) {
+  switch (zvz_LastFailure(hdbc)) {
+    case ZVZ_FAILURE_NONE:
+      return Failure{};
+    case ZVZ_FAILURE_CONNECTION_LOST:
+      return Failure{CallFailure::kConnectionLost, lastError(hdbc)};
+    default:
+      return Failure{CallFailure::kFailed, lastError(hdbc)};
+  }
+}
+
 void Statement::reset(std::int32_t hstmt) {
   if (hstmt_ > 0) Library::freeStatement(hstmt_);
   hstmt_ = hstmt;

@@ -10,6 +10,20 @@
 
 namespace pavex::dbaccess {
 
+// What the last failure of a library call on a connection means.
+enum class CallFailure {
+  kNone,            // the last call succeeded
+  kFailed,          // it failed; the connection is still usable
+  kConnectionLost,  // the connection to the database is gone
+};
+
+struct Failure {
+  CallFailure kind = CallFailure::kNone;
+  std::u16string reason;  // "" for kNone
+
+  bool failed() const { return kind != CallFailure::kNone; }
+};
+
 class Library {
  public:
   static std::int32_t dbsFlag();
@@ -32,6 +46,10 @@ class Library {
   static std::int32_t rollbackTransaction(std::int32_t hdbc);
   // Why the last call on the connection failed ("" when it did not).
   static std::u16string lastError(std::int32_t hdbc);
+  // The last failure on the connection, read right after the call that
+  // gave 0: kind kNone when that call succeeded (a move past the last row
+  // included).
+  static Failure lastFailure(std::int32_t hdbc);
 };
 
 // Owns a statement handle and frees it once, on every path out of a scope.

@@ -90,14 +90,16 @@ class FailureNote {
   explicit FailureNote(std::int32_t hdbc) : hdbc_(hdbc) {}
   // Notes the result of the call just made; returns it.
   std::int32_t operator()(std::int32_t result) {
-    if (result == 0 && !Library::lastError(hdbc_).empty()) failed_ = true;
+    if (result == 0 && !first_.failed()) first_ = Library::lastFailure(hdbc_);
     return result;
   }
-  bool failed() const { return failed_; }
+  bool failed() const { return first_.failed(); }
+  // The first failure noted.
+  const dbaccess::Failure& first() const { return first_; }
 
  private:
   std::int32_t hdbc_;
-  bool failed_ = false;
+  dbaccess::Failure first_;
 };
 
 // The lists of the pair a load works on, as they were when it began: a
@@ -297,12 +299,14 @@ void LoadTableFields(const FieldLoadContext& context, const std::u16string& strM
   lists.forgetIfFailed(note);
 }
 
-void LoadSelectedFields(const FieldLoadContext& context, const std::u16string& strMainTableName,
-                        std::int16_t lstIndex, std::int16_t blnWithRecordId) {
+dbaccess::Failure LoadSelectedFields(const FieldLoadContext& context,
+                                     const std::u16string& strMainTableName, std::int16_t lstIndex,
+                                     std::int16_t blnWithRecordId) {
   const LoadedLists lists(context, lstIndex);
   FailureNote note(context.hdbc);
   loadSelectedFields(context, strMainTableName, lstIndex, blnWithRecordId, note);
   lists.forgetIfFailed(note);
+  return note.first();
 }
 
 bool TakeCandidateField(FrmSet& frmSet, const std::u16string& strFieldName, std::int16_t lstIndex) {

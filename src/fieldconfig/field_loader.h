@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dbaccess/library.h"
 #include "fieldconfig/field_load_events.h"
 #include "fieldconfig/frm_set.h"
 
@@ -49,8 +50,11 @@ void LoadTableFields(const FieldLoadContext& context, const std::u16string& strM
 // chosen item is added and LoadFinishSelectedFields at the end of a load
 // that met no error. Under any kind but 2 it reads XTJS in "TESK_DATA" and,
 // when it held a statement at its end, leaves "TESK_SYS" selected.
-void LoadSelectedFields(const FieldLoadContext& context, const std::u16string& strMainTableName,
-                        std::int16_t lstIndex, std::int16_t blnWithRecordId);
+// Returns the first library failure the load met (kind kNone when none):
+// the lists then hold nothing read, so a search has not seen the picks.
+dbaccess::Failure LoadSelectedFields(const FieldLoadContext& context,
+                                     const std::u16string& strMainTableName, std::int16_t lstIndex,
+                                     std::int16_t blnWithRecordId);
 
 // Takes a stored field out of the candidates: true when it was a candidate
 // (the first item with exactly that key is removed), or when the candidate

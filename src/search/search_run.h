@@ -11,6 +11,7 @@
 #include "progress/frm_state.h"
 #include "search/result_list.h"
 #include "search/search_events.h"
+#include "search/search_outcome.h"
 
 namespace pavex::search {
 
@@ -51,8 +52,11 @@ struct SearchRunContext {
 // run opened is always freed before it returns, cancelled or not. A system
 // whose table name or a chosen column name is not a plain identifier is not
 // queried. The host's handlers may call anything, this function included.
+// Returns how far the run got with each system (none when no system is
+// registered): the systems it met in order, then those it did not reach.
+// Nothing of it shows in the events or the library calls.
 // REQUIRES: context.frmSet and context.results outlive the call.
-void SearchSystem(const SearchRunContext& context, const std::u16string& txtSearchInfo);
+SearchOutcome SearchSystem(const SearchRunContext& context, const std::u16string& txtSearchInfo);
 
 // Keeps the records (runs of rows of one system key and record number) of
 // the result list of which a value contains the whole phrase, compared in

@@ -8,8 +8,10 @@
 #include "dbaccess/query_progress.h"
 #include "dbaccess/sql_text.h"
 #include "fieldconfig/field_loader.h"
+#include "pavex/text/text.h"
 #include "pavex/ui/desktop.h"
 #include "search/query_builder.h"
+#include "search/search_outcome.h"
 #include "search/search_run.h"
 #include "search/searched_system.h"
 #include "search/stop_flag.h"
@@ -19,16 +21,24 @@ namespace {
 
 using dbaccess::Library;
 
-// Whether every name that would stand bare in the system's statement (the
-// table, the chosen columns) is a plain identifier. A system with any other
-// name is not queried: names come from the host and from the settings table,
-// which every database user can write.
-bool namesArePlain(const ui::ListView& chosenList) {
-  if (!dbaccess::isPlainIdentifier(chosenList.tag())) return false;
+// The first name that would stand bare in the system's statement (the
+// table, the chosen columns) and is not a plain identifier, or nullptr. A
+// system with such a name is not queried: names come from the host and from
+// the settings table, which every database user can write.
+const std::u16string* unsafeName(const ui::ListView& chosenList) {
+  if (!dbaccess::isPlainIdentifier(chosenList.tag())) return &chosenList.tag();
   for (int i = 1; i <= chosenList.count(); ++i) {
-    if (!dbaccess::isPlainIdentifier(chosenList.item(i)->key())) return false;
+    const std::u16string& key = chosenList.item(i)->key();
+    if (!dbaccess::isPlainIdentifier(key)) return &key;
   }
-  return true;
+  return nullptr;
+}
+
+// How the failure of a library call that gave 0 shows in the outcome: a lost
+// connection as such, any other as `otherwise`.
+SystemEnd endOf(const dbaccess::Failure& failure, SystemEnd otherwise) {
+  return failure.kind == dbaccess::CallFailure::kConnectionLost ? SystemEnd::kConnectionLost
+                                                                : otherwise;
 }
 
 Status systemGone() {
@@ -41,7 +51,7 @@ class SearchRun final : private dbaccess::QueryListener {
   SearchRun(const SearchRunContext& context, std::u16string phrase)
       : context_(context), phrase_(std::move(phrase)) {}
 
-  void execute();
+  SearchOutcome execute();
 
  private:
   Status openProgressWindow();
@@ -50,6 +60,8 @@ class SearchRun final : private dbaccess::QueryListener {
   // the tab that follows it once it is done.
   Status searchTab(int position, int* next);
   Status fetchRows(SearchedSystem& system);
+  // Notes in the outcome why the last library call gave 0, if it failed.
+  void noteFailure(SystemEnd otherwise, const char16_t* what);
   // Processes pending messages, then advances the spinner unless the run is
   // to stop. Returns whether the run goes on.
   bool yieldToMessages();
@@ -69,7 +81,7 @@ class SearchRun final : private dbaccess::QueryListener {
   // Its tab is looked for first where it was found last (tabPosition_).
   Status stillRegistered(const std::u16string& key);
   void end();
-  void errorPath();
+  void errorPath(const Status& failure);
   // Selects "TESK_SYS" again, except under kind 2 and once cancelled.
   void backToSystemDatabase();
   void closeProgressWindow();
@@ -85,20 +97,28 @@ class SearchRun final : private dbaccess::QueryListener {
   std::shared_ptr<ui::ListView> chosenList_;
   int tabPosition_ = 0;  // of the system being searched, when last seen
   dbaccess::FetchBuffer buffer_;
+  SearchOutcome outcome_;
 };
 
-void SearchRun::execute() {
+SearchOutcome SearchRun::execute() {
   context_.results.clear();
-  if (context_.frmSet.tabItem.count() == 0) return;
+  if (context_.frmSet.tabItem.count() == 0) return std::move(outcome_);
   gblnSearchStopped() = false;
-  if (Status s = openProgressWindow(); !s.isOk()) return errorPath();
+  if (Status s = openProgressWindow(); !s.isOk()) {
+    errorPath(s);
+    return std::move(outcome_);
+  }
   if (context_.dbsKind != dbaccess::kDbsKindWithoutSelection) {
     Library::useDatabase(context_.hdbc, dbaccess::kDataDatabase);
   }
   if (!stopped_) {
-    if (Status s = searchEveryTab(); !s.isOk()) return errorPath();
+    if (Status s = searchEveryTab(); !s.isOk()) {
+      errorPath(s);
+      return std::move(outcome_);
+    }
   }
   end();
+  return std::move(outcome_);
 }
 
 Status SearchRun::openProgressWindow() {
@@ -148,6 +168,7 @@ Status SearchRun::searchTab(int position, int* next) {
   fieldconfig::FrmSet& frmSet = context_.frmSet;
   const ui::Tab& tab = *frmSet.tabItem.tab(position);
   SearchedSystem system(tab.caption(), tab.key());
+  outcome_.begin(tab.caption(), tab.key());
   tabPosition_ = position;
   const int index = frmSet.controlIndexAt(position);
   chosenList_ = index >= 1 ? frmSet.lstChose.share(index) : nullptr;
@@ -155,15 +176,25 @@ Status SearchRun::searchTab(int position, int* next) {
 
   context_.host.StartSearchMainTable(system.caption(), system.key());
   if (Status s = stillRegistered(system.key()); !s.isOk()) return s;
-  fieldconfig::LoadSelectedFields(
+  const dbaccess::Failure load = fieldconfig::LoadSelectedFields(
       fieldconfig::FieldLoadContext{context_.hdbc, frmSet, context_.host}, system.key(),
       static_cast<std::int16_t>(index), fieldconfig::kWithRecordId);
+  if (load.failed()) {
+    outcome_.note(endOf(load, SystemEnd::kFieldsUnreadable),
+                  u"its chosen fields cannot be read: " + load.reason);
+  }
   if (Status s = stillRegistered(system.key()); !s.isOk()) return s;
   Library::useDatabase(context_.hdbc, dbaccess::kDataDatabase);
 
-  if (chosenList_->count() > 0 && namesArePlain(*chosenList_)) {
+  const std::u16string* unsafe = chosenList_->count() > 0 ? unsafeName(*chosenList_) : nullptr;
+  if (unsafe) {
+    outcome_.note(SystemEnd::kUnsafeName,
+                  u"not searched: the name \"" + *unsafe + u"\" is not a plain identifier");
+  } else if (chosenList_->count() > 0) {
     std::u16string sql;
     if (Status s = BuildSearchSql(phrase_, *chosenList_, context_.dbsKind, &sql); !s.isOk()) {
+      outcome_.note(SystemEnd::kStatementFailed,
+                    u"its statement cannot be built: " + text::fromUtf8(s.message()));
       return s;
     }
     system.takeColumns(*chosenList_);
@@ -171,9 +202,12 @@ Status SearchRun::searchTab(int position, int* next) {
     if (statement_.isOpen()) {
       if (Status s = fetchRows(system); !s.isOk()) return s;
       statement_.reset();
+    } else {
+      noteFailure(SystemEnd::kStatementFailed, u"the database refused its statement: ");
     }
   }
 
+  outcome_.finish();
   chosenList_.reset();
   const ui::Tab* now = frmSet.tabItem.findKey(system.key());
   *next = now ? now->index() + 1 : position;  // else the tabs after it moved up
@@ -190,9 +224,14 @@ Status SearchRun::fetchRows(SearchedSystem& system) {
     bool newRecord = true;
     const int columns = system.columnCount();
     for (int i = 1; i <= columns; ++i) {
-      if (!yieldToMessages()) return Status::ok();
+      if (!yieldToMessages()) {
+        outcome_.note(SystemEnd::kStopped, u"the search was stopped while it searched this system");
+        return Status::ok();
+      }
       if (Status s = stillRegistered(system.key()); !s.isOk()) return s;
-      buffer_.fetch(hstmt, i);
+      if (buffer_.fetch(hstmt, i) == 0) {
+        noteFailure(SystemEnd::kFetchFailed, u"a value could not be read: ");
+      }
       const std::u16string& value = buffer_.value();
       if (value.empty()) continue;
       context_.results.append(system.fieldRecord(context_.results, i), recordNumber, value);
@@ -200,7 +239,14 @@ Status SearchRun::fetchRows(SearchedSystem& system) {
       newRecord = false;
     }
   }
+  // The move that gave 0 passed the last row, or failed.
+  noteFailure(SystemEnd::kFetchFailed, u"reading its rows failed: ");
   return Status::ok();
+}
+
+void SearchRun::noteFailure(SystemEnd otherwise, const char16_t* what) {
+  const dbaccess::Failure failure = Library::lastFailure(context_.hdbc);
+  if (failure.failed()) outcome_.note(endOf(failure, otherwise), what + failure.reason);
 }
 
 void SearchRun::backToSystemDatabase() {
@@ -216,22 +262,36 @@ void SearchRun::closeProgressWindow() {
 }
 
 void SearchRun::end() {
+  // Read before the progress window closes, which sets the stop flag.
+  if (stopped_) {
+    outcome_.finishWithUnreached(context_.frmSet.tabItem, SystemEnd::kStopped,
+                                 u"the search was stopped before it reached this system");
+  } else {
+    outcome_.finishWithUnreached(context_.frmSet.tabItem, SystemEnd::kNotSearched,
+                                 u"registered while the search ran, after its place was passed");
+  }
   backToSystemDatabase();
   closeProgressWindow();
 }
 
-void SearchRun::errorPath() {
+void SearchRun::errorPath(const Status& failure) {
   // A statement this run opened is freed on every path, cancelled or not.
   statement_.reset();
   chosenList_.reset();
+  const std::vector<SystemOutcome>& met = outcome_.systems();
+  outcome_.note(SystemEnd::kNotSearched, text::fromUtf8(failure.message()));
+  outcome_.finishWithUnreached(
+      context_.frmSet.tabItem, SystemEnd::kNotSearched,
+      met.empty() ? u"the search could not start: " + text::fromUtf8(failure.message())
+                  : u"the search ended at the system " + met.back().caption + u" before this one");
   backToSystemDatabase();
   closeProgressWindow();
 }
 
 }  // namespace
 
-void SearchSystem(const SearchRunContext& context, const std::u16string& txtSearchInfo) {
-  SearchRun(context, txtSearchInfo).execute();
+SearchOutcome SearchSystem(const SearchRunContext& context, const std::u16string& txtSearchInfo) {
+  return SearchRun(context, txtSearchInfo).execute();
 }
 
 }  // namespace pavex::search

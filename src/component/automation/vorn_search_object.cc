@@ -159,6 +159,48 @@ HRESULT VornSearchObject::Inspect(std::string_view what, std::string* json) {
   }
 }
 
+namespace {
+
+SystemSearchEnd publicEnd(search::SystemEnd end) {
+  switch (end) {
+    case search::SystemEnd::kComplete:
+      return SystemSearchEnd::kComplete;
+    case search::SystemEnd::kUnsafeName:
+      return SystemSearchEnd::kUnsafeName;
+    case search::SystemEnd::kFieldsUnreadable:
+      return SystemSearchEnd::kFieldsUnreadable;
+    case search::SystemEnd::kStatementFailed:
+      return SystemSearchEnd::kStatementFailed;
+    case search::SystemEnd::kFetchFailed:
+      return SystemSearchEnd::kFetchFailed;
+    case search::SystemEnd::kConnectionLost:
+      return SystemSearchEnd::kConnectionLost;
+    case search::SystemEnd::kStopped:
+      return SystemSearchEnd::kStopped;
+    case search::SystemEnd::kNotSearched:
+      return SystemSearchEnd::kNotSearched;
+  }
+  return SystemSearchEnd::kNotSearched;
+}
+
+}  // namespace
+
+HRESULT VornSearchObject::LastSearchOutcome(std::vector<SystemSearchOutcome>* systems) {
+  if (HRESULT hr = checkApartment(); automation::FAILED(hr)) return hr;
+  if (!systems) return automation::E_POINTER;
+  try {
+    std::vector<SystemSearchOutcome> out;
+    for (const search::SystemOutcome& system : core_.lastSearchOutcome().systems()) {
+      out.push_back(
+          SystemSearchOutcome{system.key, system.caption, publicEnd(system.end), system.reason});
+    }
+    *systems = std::move(out);
+    return automation::S_OK;
+  } catch (const std::bad_alloc&) {
+    return automation::E_OUTOFMEMORY;
+  }
+}
+
 // Each event's arguments stand in an array of the raising call, written as
 // the sinks receive them (the last declared first), so that none is copied
 // on the way.

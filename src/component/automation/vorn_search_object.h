@@ -1,7 +1,8 @@
 // The automation face of TeskCLS_VornSearch: the COM-style object a host
 // creates. It answers _TeskCLS_VornSearch (dual), IConnectionPointContainer
 // with the one point of __TeskCLS_VornSearch, IProvideClassInfo2 and
-// IVornSearchInspect, and hands every call to the instance core.
+// IVornSearchInspect and IVornSearchOutcome, and hands every call to the
+// instance core.
 #pragma once
 
 #include "component/vorn_search.h"
@@ -16,7 +17,8 @@ namespace pavex::component {
 
 class VornSearchObject final
     : public automation::DispatchObject<_TeskCLS_VornSearch, automation::IConnectionPointContainer,
-                                        automation::IProvideClassInfo2, IVornSearchInspect>,
+                                        automation::IProvideClassInfo2, IVornSearchInspect,
+                                        IVornSearchOutcome>,
       private VornSearchEvents {
  public:
   explicit VornSearchObject(automation::ModuleLock& module);
@@ -42,6 +44,9 @@ class VornSearchObject final
 
   // IVornSearchInspect
   HRESULT Inspect(std::string_view what, std::string* json) override;
+
+  // IVornSearchOutcome
+  HRESULT LastSearchOutcome(std::vector<SystemSearchOutcome>* systems) override;
 
  private:
   HRESULT invokeMember(const automation::MemberDescription& member,

@@ -170,6 +170,48 @@ TEST_F(VornSearchObjectTest, EventsArriveInDeclaredOrderAndAHandlerMayReleaseThe
   EXPECT_EQ(zvz_OpenStatementCount(hdbc), 0);
 }
 
+TEST_F(VornSearchObjectTest, TheOutcomeOfTheLastSearchSaysWhichSystemsAreIncomplete) {
+  ASSERT_EQ(odbc_ExecSQL(hdbc,
+                         "Create Table TESK_DATA.XTJS (CL00 Integer Primary Key, CLPS "
+                         "Integer, JS01 Text, JS02 Text, JS03 Text)"),
+            1);
+  ASSERT_EQ(odbc_ExecSQL(hdbc,
+                         "Create Table TESK_SYS.SMTN (ST01 Text, ST08 Text, ST09 Text, "
+                         "ST10 Text, ST11 Text)"),
+            1);
+  ASSERT_EQ(odbc_ExecSQL(hdbc, "Create Table TESK_DATA.T (TITLE Text)"), 1);
+  ASSERT_EQ(odbc_ExecSQL(hdbc,
+                         "Insert Into TESK_DATA.XTJS Values (1, 0, 'T', 'TITLE', '标题'), "
+                         "(2, 0, 'GONE', 'TITLE', '标题')"),
+            1);
+
+  ComPtr<_TeskCLS_VornSearch> instance = createInstance();
+  ComPtr<IVornSearchOutcome> outcome;
+  ASSERT_EQ(instance->QueryInterface(IID_IVornSearchOutcome, outcome.putVoid()), automation::S_OK);
+  std::vector<SystemSearchOutcome> systems{SystemSearchOutcome{}};
+  EXPECT_EQ(outcome->LastSearchOutcome(&systems), automation::S_OK);
+  EXPECT_TRUE(systems.empty());  // no search yet
+  EXPECT_EQ(outcome->LastSearchOutcome(nullptr), automation::E_POINTER);
+
+  ASSERT_EQ(instance->Init(hdbc), automation::S_OK);
+  std::int32_t result = -1;
+  ASSERT_EQ(instance->AddChooseItem(u"t", u"测试", &result), automation::S_OK);
+  ASSERT_EQ(instance->AddChooseItem(u"gone", u"已删", &result), automation::S_OK);
+  ASSERT_EQ(instance->SearchSystem(u"北京"), automation::S_OK);  // never fails for the database
+
+  ASSERT_EQ(outcome->LastSearchOutcome(&systems), automation::S_OK);
+  ASSERT_EQ(systems.size(), 2u);
+  EXPECT_EQ(systems[0].mainTableName, u"T");
+  EXPECT_EQ(systems[0].systemDescription, u"测试");
+  EXPECT_EQ(systems[0].end, SystemSearchEnd::kComplete);
+  EXPECT_EQ(systems[0].reason, u"");
+  EXPECT_EQ(systems[1].mainTableName, u"GONE");
+  EXPECT_EQ(systems[1].end, SystemSearchEnd::kStatementFailed);
+  EXPECT_NE(systems[1].reason.find(u"no such table"), std::u16string::npos);
+  EXPECT_FALSE(isComplete(systems));
+  EXPECT_EQ(systemSearchEndName(systems[1].end), "statement-failed");
+}
+
 TEST_F(VornSearchObjectTest, ReleasingAnInstanceThatNeverHadInitDoesNothing) {
   { ComPtr<_TeskCLS_VornSearch> instance = createInstance(); }
   EXPECT_EQ(DllCanUnloadNow(), automation::S_OK);

@@ -4,8 +4,11 @@
 
 namespace zavazaz {
 
-bool Call::fail(std::string_view reason) const {
-  if (ConnectionEntry* entry = connection()) entry->lastError = narrowFromUtf8(reason);
+bool Call::fail(std::string_view reason, Failure failure) const {
+  if (ConnectionEntry* entry = connection()) {
+    entry->lastError = narrowFromUtf8(reason);
+    entry->lastFailure = failure;
+  }
   return false;
 }
 

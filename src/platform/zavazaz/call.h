@@ -35,11 +35,12 @@ class Call {
     return statement && statement->hdbc == hdbc_ ? statement : nullptr;
   }
 
-  // Records REASON (UTF-8) as the connection's last error; returns false.
-  bool fail(std::string_view reason) const;
+  // Records REASON (UTF-8) as the connection's last error, of kind FAILURE;
+  // returns false.
+  bool fail(std::string_view reason, Failure failure = Failure::kFailed) const;
   // Records the outcome of STATUS; returns whether it is ok.
   bool check(const Status& status) const {
-    if (!status.isOk()) return fail(status.message());
+    if (!status.isOk()) return fail(status.message(), status.failure());
     if (ConnectionEntry* entry = connection()) entry->lastError.clear();
     return true;
   }

@@ -158,6 +158,29 @@ TEST_F(FetchTest, RefusedTextGivesNoStatementAndTheReason) {
   odbc_FreeStmtHandle(hstmt);
 }
 
+TEST_F(FetchTest, AMoveThatFailsIsToldFromTheEndOfTheRows) {
+  // The second row fails while it is computed, as a damaged page fails.
+  const int32_t failing = ExecSQL(hdbc_, "Select 1 Union All Select abs(-9223372036854775807 - 1)");
+  ASSERT_GT(failing, 0);
+  EXPECT_EQ(zvz_LastFailure(hdbc_), ZVZ_FAILURE_NONE);
+  EXPECT_TRUE(sysBufferTableMoveNext(failing));
+  EXPECT_FALSE(sysBufferTableMoveNext(failing));
+  EXPECT_EQ(zvz_LastFailure(hdbc_), ZVZ_FAILURE_FAILED);
+  EXPECT_NE(std::string(zvz_LastError(hdbc_)).find("integer overflow"), std::string::npos)
+      << zvz_LastError(hdbc_);
+  odbc_FreeStmtHandle(failing);
+
+  const int32_t ending = ExecSQL(hdbc_, "Select 1");
+  EXPECT_TRUE(sysBufferTableMoveNext(ending));
+  EXPECT_FALSE(sysBufferTableMoveNext(ending));
+  EXPECT_EQ(zvz_LastFailure(hdbc_), ZVZ_FAILURE_NONE);
+  odbc_FreeStmtHandle(ending);
+
+  EXPECT_EQ(ExecSQL(hdbc_, "Select * From NOPE"), 0);
+  EXPECT_EQ(zvz_LastFailure(hdbc_), ZVZ_FAILURE_FAILED);
+  EXPECT_EQ(zvz_LastFailure(hdbc_ + 100), ZVZ_FAILURE_FAILED);  // unknown handle
+}
+
 TEST_F(FetchTest, AQueryRunsOnlyWhenMoved) {
   exec("Create Table LOG(A)");
   const int32_t hstmt = ExecSQL(hdbc_, "Insert Into LOG Values (1)");

@@ -37,7 +37,8 @@ class HandleCounter {
 struct ConnectionEntry {
   std::unique_ptr<Connection> backend;
   HandleRange range;
-  std::string lastError;  // narrow text; "" after a call that succeeded
+  std::string lastError;                   // narrow text; "" after a call that succeeded
+  Failure lastFailure = Failure::kFailed;  // of the last failure, when lastError is not ""
   // Made by the first zvz_SetProgressHook; the backend asks it from then on.
   std::unique_ptr<ProgressHook> progress;
 };

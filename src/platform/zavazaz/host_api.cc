@@ -74,6 +74,16 @@ const char* zvz_LastError(int32_t hdbc) {
   return entry ? entry->lastError.c_str() : "unknown connection handle";
 }
 
+int32_t zvz_LastFailure(int32_t hdbc) {
+  zavazaz::Globals& g = globals();
+  if (hdbc == 0) return g.connectError.empty() ? ZVZ_FAILURE_NONE : ZVZ_FAILURE_FAILED;
+  const zavazaz::ConnectionEntry* entry = g.handles.connection(hdbc);
+  if (!entry) return ZVZ_FAILURE_FAILED;
+  if (entry->lastError.empty()) return ZVZ_FAILURE_NONE;
+  return entry->lastFailure == zavazaz::Failure::kConnectionLost ? ZVZ_FAILURE_CONNECTION_LOST
+                                                                 : ZVZ_FAILURE_FAILED;
+}
+
 int32_t zvz_OpenStatementCount(int32_t hdbc) { return globals().handles.statementCount(hdbc); }
 
 int32_t zvz_ColumnCount(int32_t hstmt) {

@@ -73,6 +73,7 @@ Status OdbcHandle::check(SQLRETURN rc, std::string_view what, Damage* damage) co
   std::string message(what);
   if (rc == SQL_INVALID_HANDLE) return Status::error(message + ": invalid ODBC handle");
   bool first = true;
+  bool lost = false;
   for (SQLSMALLINT record = 1; record <= kMaxRecords; ++record) {
     std::array<SQLWCHAR, 6> state{};
     std::array<SQLWCHAR, 1024> text{};
@@ -84,6 +85,7 @@ Status OdbcHandle::check(SQLRETURN rc, std::string_view what, Damage* damage) co
     if (!succeeded(diag)) break;
     const size_t shown = std::min<size_t>(std::max<SQLSMALLINT>(length, 0), text.size() - 1);
     const std::string sqlState = utf8FromWide(state.data(), 5);
+    lost = lost || sqlState.starts_with("08");
     if (damage && (sqlState.starts_with("08") || sqlState.starts_with("40"))) {
       *damage = Damage::kTransactionLost;
     }
@@ -94,7 +96,8 @@ Status OdbcHandle::check(SQLRETURN rc, std::string_view what, Damage* damage) co
     first = false;
   }
   if (first) message += ": the driver gave no reason";
-  return Status::error(message);
+  // Class 08: the connection to the server is gone.
+  return lost ? Status::connectionLost(std::move(message)) : Status::error(std::move(message));
 }
 
 }  // namespace zavazaz

@@ -64,7 +64,8 @@ class OdbcHandle {
   // The outcome of the call on this handle that returned RC: ok when it
   // succeeded (SQL_NO_DATA too), else the failure of WHAT with the
   // handle's diagnostic records ("[SQLSTATE] message", without driver
-  // tags). A failure that
+  // tags), of kind Failure::kConnectionLost when a record is of SQLSTATE
+  // class 08. A failure that
   // takes the transaction is noted in *DAMAGE (when given); nothing else
   // changes it.
   [[nodiscard]] Status check(SQLRETURN rc, std::string_view what, Damage* damage = nullptr) const;

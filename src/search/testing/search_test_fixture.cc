@@ -158,7 +158,7 @@ void SearchFixture::setKind(std::int32_t kind) {
 }
 
 void SearchFixture::search(const std::u16string& phrase) {
-  SearchSystem(SearchRunContext{hdbc_, kind_, *frmSet_, *results_, host_}, phrase);
+  outcome_ = SearchSystem(SearchRunContext{hdbc_, kind_, *frmSet_, *results_, host_}, phrase);
 }
 
 Status SearchFixture::narrow(const std::u16string& phrase) {

@@ -75,6 +75,7 @@ class SearchFixture : public ::testing::Test {
 
   // Sets the database kind for the library and the run.
   void setKind(std::int32_t kind);
+  // Runs SearchSystem; its outcome is kept in outcome_.
   void search(const std::u16string& phrase);
   Status narrow(const std::u16string& phrase);
 
@@ -94,6 +95,7 @@ class SearchFixture : public ::testing::Test {
   std::shared_ptr<ResultList> results_ = std::make_shared<ResultList>();
   RecordingHost host_;
   std::vector<TracedCall> trace_;
+  SearchOutcome outcome_;  // of the last search()
 };
 
 // The fixture's two systems, CONTRACT (合同) and DOC (文档), with their
