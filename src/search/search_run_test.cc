@@ -471,6 +471,10 @@ TEST_F(InterruptTest, TheCancelButtonStopsTheRunningStatement) {
   EXPECT_EQ(operationsAfterLastSearch(), (Lines{"odbc_FreeStmtHandle", "sysUseDataBase TESK_SYS"}));
   EXPECT_FALSE(host_.mblnCancelled);
   expectCleanEnd();
+  // The interrupted statement is the stop, not a failure of the database.
+  ASSERT_EQ(outcome_.systems().size(), 2u);
+  EXPECT_EQ(outcome_.systems()[0].end, SystemEnd::kStopped);
+  EXPECT_EQ(outcome_.systems()[1].end, SystemEnd::kStopped);
 
   // The connection answers at once: the same search again finds the record.
   host_.handler = nullptr;

@@ -62,6 +62,7 @@ class SearchRun final : private dbaccess::QueryListener {
   Status fetchRows(SearchedSystem& system);
   // Notes in the outcome why the last library call gave 0, if it failed.
   void noteFailure(SystemEnd otherwise, const char16_t* what);
+  void noteStopped();
   // Processes pending messages, then advances the spinner unless the run is
   // to stop. Returns whether the run goes on.
   bool yieldToMessages();
@@ -225,7 +226,7 @@ Status SearchRun::fetchRows(SearchedSystem& system) {
     const int columns = system.columnCount();
     for (int i = 1; i <= columns; ++i) {
       if (!yieldToMessages()) {
-        outcome_.note(SystemEnd::kStopped, u"the search was stopped while it searched this system");
+        noteStopped();
         return Status::ok();
       }
       if (Status s = stillRegistered(system.key()); !s.isOk()) return s;
@@ -246,7 +247,14 @@ Status SearchRun::fetchRows(SearchedSystem& system) {
 
 void SearchRun::noteFailure(SystemEnd otherwise, const char16_t* what) {
   const dbaccess::Failure failure = Library::lastFailure(context_.hdbc);
-  if (failure.failed()) outcome_.note(endOf(failure, otherwise), what + failure.reason);
+  if (!failure.failed()) return;
+  // A stop interrupts the query: that failure is the stop.
+  if (stopped_) return noteStopped();
+  outcome_.note(endOf(failure, otherwise), what + failure.reason);
+}
+
+void SearchRun::noteStopped() {
+  outcome_.note(SystemEnd::kStopped, u"the search was stopped while it searched this system");
 }
 
 void SearchRun::backToSystemDatabase() {

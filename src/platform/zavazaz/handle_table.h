@@ -37,10 +37,10 @@ class HandleCounter {
 struct ConnectionEntry {
   std::unique_ptr<Connection> backend;
   HandleRange range;
-  std::string lastError;                   // narrow text; "" after a call that succeeded
-  Failure lastFailure = Failure::kFailed;  // of the last failure, when lastError is not ""
+  std::string lastError;  // narrow text; "" after a call that succeeded
   // Made by the first zvz_SetProgressHook; the backend asks it from then on.
   std::unique_ptr<ProgressHook> progress;
+  Failure lastFailure = Failure::kFailed;  // of the last failure, when lastError is not ""
 };
 
 struct StatementEntry {
