@@ -105,6 +105,9 @@ std::vector<BenchSystem> BenchTwins(int systems) {
 bool WriteDataSet(const DataSetShape& shape, DataSetSink& sink) {
   for (const host::TableDefinition& table : host::StoredTables()) {
     if (!sink.execute(table.database, table.createStatement)) return false;
+    if (!table.keyStatement.empty() && !sink.execute(table.database, table.keyStatement)) {
+      return false;
+    }
   }
   const std::vector<BenchSystem> all = Everything(shape.systems);
   for (const BenchSystem& system : all) {

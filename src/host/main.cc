@@ -24,7 +24,8 @@ constexpr Subcommand kSubcommands[] = {
     {"gui", pavex::host::RunGuiCommand,
      "gui [--db DIR | --target TARGET]   a desktop host on real windows (the demo by default)"},
     {"init-db", pavex::host::RunInitDbCommand,
-     "init-db [--demo] (DIR | --target TARGET)   create the tables (and the demo data)"},
+     "init-db [--demo | --upgrade] (DIR | --target TARGET)   create the tables (and the demo "
+     "data), or bring existing ones up to date"},
     {"search", pavex::host::RunSearchCommand,
      "search (--db DIR | --target TARGET) [--system TABLE=DESCRIPTION]... PHRASE   search"},
     {"register", pavex::host::RunRegisterCommand,

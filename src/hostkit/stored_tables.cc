@@ -12,9 +12,16 @@ std::span<const TableDefinition> StoredTables() {
        "SC03 VARCHAR(128), PRIMARY KEY (SC01, SC02))"},
       {kDataDatabase, "XTJS",
        "Create Table XTJS (CL00 INTEGER PRIMARY KEY NOT NULL, CLPS INTEGER, "
-       "JS01 VARCHAR(64), JS02 VARCHAR(64), JS03 VARCHAR(128))"},
+       "JS01 VARCHAR(64), JS02 VARCHAR(64), JS03 VARCHAR(128))",
+       SettingsPickKey(KeyCreation::kAlways)},
   };
   return kTables;
+}
+
+std::string SettingsPickKey(KeyCreation creation) {
+  return std::string("Create Unique Index ") +
+         (creation == KeyCreation::kIfMissing ? "If Not Exists " : "") +
+         "XTJS_PICK On XTJS (JS01, JS02)";
 }
 
 }  // namespace pavex::host

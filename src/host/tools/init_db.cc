@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/demo/demo_data.h"
+#include "host/tools/settings_upgrade.h"
 #include "hostkit/command_words.h"
 #include "hostkit/db_connection.h"
 #include "hostkit/stored_tables.h"
@@ -13,7 +14,7 @@
 namespace pavex::host {
 namespace {
 
-constexpr char kUsage[] = "usage: pavex init-db [--demo] (DIR | --target TARGET)";
+constexpr char kUsage[] = "usage: pavex init-db [--demo | --upgrade] (DIR | --target TARGET)";
 
 std::string Joined(const std::vector<std::string>& words, std::string_view separator) {
   std::string text;
@@ -165,6 +166,9 @@ InitOutcome InitDatabase(const std::string& target, InitContents contents, std::
   for (const TableDefinition& table : tables) {
     if (!RunIn(*db, {table.database, table.createStatement}, message)) return undo();
     createdSoFar.push_back(&table);
+    if (!table.keyStatement.empty() && !RunIn(*db, {table.database, table.keyStatement}, message)) {
+      return undo();
+    }
   }
   for (const Step& fill : DemoFills(systems)) {
     if (!RunIn(*db, fill, message)) return undo();
@@ -180,6 +184,7 @@ InitOutcome InitDatabase(const std::string& target, InitContents contents, std::
 
 int RunInitDb(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   InitContents contents = InitContents::kTablesOnly;
+  bool upgrade = false;
   std::string target;
   std::string directory;
   std::string error;
@@ -193,6 +198,8 @@ int RunInitDb(std::span<const std::string> args, std::ostream& out, std::ostream
       return 0;
     } else if (!operandsOnly && word == "--demo") {
       contents = InitContents::kDemo;
+    } else if (!operandsOnly && word == "--upgrade") {
+      upgrade = true;
     } else if (!operandsOnly && TakeValueOption(args, &at, "--target", &target, &error)) {
     } else if (!operandsOnly && IsOptionWord(word)) {
       error = "unknown option " + word;
@@ -205,14 +212,22 @@ int RunInitDb(std::span<const std::string> args, std::ostream& out, std::ostream
   if (error.empty() && directory.empty() == target.empty()) {
     error = directory.empty() ? "give DIR or --target TARGET" : "give DIR or --target, not both";
   }
+  if (error.empty() && upgrade && contents == InitContents::kDemo) {
+    error = "give --demo or --upgrade, not both";
+  }
   if (!error.empty()) {
     err << "pavex init-db: " << error << "\n" << kUsage << "\n";
     return 2;
   }
 
   std::string message;
-  const InitOutcome outcome =
-      InitDatabase(target.empty() ? SqliteTarget(directory) : target, contents, &message);
+  if (target.empty()) target = SqliteTarget(directory);
+  if (upgrade) {
+    const bool upgraded = UpgradeSettings(target, &message) == UpgradeOutcome::kUpgraded;
+    (upgraded ? out : err) << (upgraded ? "" : "pavex init-db: ") << message << "\n";
+    return upgraded ? 0 : 1;
+  }
+  const InitOutcome outcome = InitDatabase(target, contents, &message);
   if (outcome == InitOutcome::kCreated) {
     out << message << "\n";
     return 0;

@@ -1,13 +1,15 @@
 // `pavex init-db`: creates the tables of a host database, and on request the
 // demo sample in them.
 //
-//   pavex init-db [--demo] DIR
-//   pavex init-db [--demo] --target TARGET
+//   pavex init-db [--demo | --upgrade] DIR
+//   pavex init-db [--demo | --upgrade] --target TARGET
 //
 // DIR is the embedded default, the target "sqlite:DIR" (created when
 // missing); TARGET is any target of the database-access library. init-db
 // never changes a table that is there already: when the database holds any
 // of the tables it would create, it creates nothing and says which.
+// --upgrade brings the tables of an existing database up to date instead
+// (settings_upgrade.h).
 #pragma once
 
 #include <iosfwd>
@@ -34,8 +36,8 @@ enum class InitOutcome {
                                        std::string* message);
 
 // The command: ARGS are the words after "init-db". Writes what it did to OUT
-// and problems to ERR. Returns the exit status: 0 created, 1 refused or a
-// database error, 2 a usage error.
+// and problems to ERR. Returns the exit status: 0 created (or upgraded), 1
+// refused or a database error, 2 a usage error.
 int RunInitDb(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 // The row of the pavex command's table: ARGV[0] is "init-db"; standard output

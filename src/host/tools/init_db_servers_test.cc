@@ -16,6 +16,7 @@
 
 #include "host/demo/demo_data.h"
 #include "host/tools/init_db.h"
+#include "host/tools/settings_upgrade.h"
 #include "hostkit/db_connection.h"
 #include "hostkit/stored_tables.h"
 #include "zavazaz/zavazaz_testing.h"
@@ -126,6 +127,34 @@ TEST_P(InitDbServerTest, CreatesTheDemoDatabase) {
   EXPECT_EQ(InitDatabase(target_, InitContents::kTablesOnly, &message), InitOutcome::kRefused);
   EXPECT_NE(message.find("TESK_SYS.SMTN"), std::string::npos) << message;
   EXPECT_EQ(value(kDataDatabase, "Select Count(*) From XTJS"), std::to_string(picks));
+}
+
+// A settings table made before its unique key, holding repeats of a field
+// (one in another case): the upgrade keeps each field's first row and adds
+// the key, and a second upgrade changes nothing.
+TEST_P(InitDbServerTest, UpgradeRemovesRepeatsAndAddsTheKey) {
+  {
+    const std::unique_ptr<DbConnection> db = connect();
+    ASSERT_TRUE(db && db->use(kDataDatabase));
+    for (const TableDefinition& table : StoredTables()) {
+      if (table.name == "XTJS") ASSERT_TRUE(db->execute(table.createStatement)) << db->lastError();
+    }
+    ASSERT_TRUE(
+        db->execute("Insert Into XTJS Values (7, 0, 'CONTRACT', 'CT02', '甲'), "
+                    "(3, 0, 'CONTRACT', 'CT02', '甲'), (5, 0, 'CONTRACT', 'CT05', '乙'), "
+                    "(4, 0, 'DOC', 'CT02', '丙'), (9, 0, 'contract', 'ct02', '甲')"))
+        << db->lastError();
+  }
+  for (const char* removed : {"removed 2 repeated rows", "removed 0 repeated rows"}) {
+    std::string message;
+    ASSERT_EQ(UpgradeSettings(target_, &message), UpgradeOutcome::kUpgraded) << message;
+    EXPECT_NE(message.find(removed), std::string::npos) << message;
+    EXPECT_EQ(value(kDataDatabase, "Select Count(*) From XTJS"), "3");
+    EXPECT_EQ(value(kDataDatabase, "Select Sum(CL00) From XTJS"), "12");  // 3, 4, 5
+  }
+  const std::unique_ptr<DbConnection> db = connect();
+  ASSERT_TRUE(db && db->use(kDataDatabase));
+  EXPECT_FALSE(db->execute("Insert Into XTJS Values (10, 0, 'DOC', 'CT02', '丙')"));
 }
 
 // Every call into the library failing in turn: the outcome is the whole

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host/demo/demo_data.h"
+#include "host/tools/settings_upgrade.h"
 #include "host/tools/testing/db_tools_test_support.h"
 #include "zavazaz/zavazaz_testing.h"
 
@@ -82,6 +83,82 @@ TEST(InitDatabaseTest, SettingsRowNumberIsUnique) {
                         "INSERT INTO XTJS VALUES (1, 0, 'CONTRACT', 'CT01', '合同名称')"));
   EXPECT_FALSE(WriteFile(folder.path(), "TESK_DATA",
                          "INSERT INTO XTJS VALUES (1, 0, 'MEETING', 'MT01', '会议名称')"));
+}
+
+TEST(InitDatabaseTest, AFieldOfASystemIsStoredOnce) {
+  TempFolder folder;
+  std::string message;
+  ASSERT_EQ(Init(folder, InitContents::kTablesOnly, &message), InitOutcome::kCreated) << message;
+  EXPECT_TRUE(WriteFile(folder.path(), "TESK_DATA",
+                        "INSERT INTO XTJS VALUES (1, 0, 'CONTRACT', 'CT01', '合同名称')"));
+  EXPECT_FALSE(WriteFile(folder.path(), "TESK_DATA",
+                         "INSERT INTO XTJS VALUES (2, 0, 'CONTRACT', 'CT01', '合同名称')"));
+  EXPECT_TRUE(WriteFile(folder.path(), "TESK_DATA",
+                        "INSERT INTO XTJS VALUES (3, 0, 'MEETING', 'CT01', '名称')"));
+}
+
+// A settings table made before its unique key, holding repeats.
+struct UpgradeCase {
+  const char* name;
+  std::vector<const char*> rows;  // "CL00 JS01 JS02"
+  std::string kept;               // the CL00 left, in order
+  const char* removed;            // in the message
+};
+
+const UpgradeCase kUpgradeCases[] = {
+    {"Empty", {}, "", "removed 0 repeated rows"},
+    {"NoRepeats",
+     {"1 CONTRACT CT02", "2 CONTRACT CT05", "3 DOC CT02"},
+     "1 2 3",
+     "removed 0 repeated rows"},
+    {"RepeatsKeepTheFirst",
+     {"7 CONTRACT CT02", "3 CONTRACT CT02", "5 CONTRACT CT05", "4 DOC CT02", "9 CONTRACT CT02"},
+     "3 4 5",
+     "removed 2 repeated rows"},
+    {"CaseDoesNotMatter", {"1 CONTRACT CT02", "2 contract ct02"}, "1", "removed 1 repeated row"},
+};
+
+class UpgradeTest : public ::testing::TestWithParam<UpgradeCase> {};
+
+TEST_P(UpgradeTest, RemovesTheRepeatsAndAddsTheKey) {
+  TempFolder folder;
+  std::string message;
+  ASSERT_EQ(Init(folder, InitContents::kTablesOnly, &message), InitOutcome::kCreated) << message;
+  ASSERT_TRUE(WriteFile(folder.path(), "TESK_DATA", "DROP INDEX XTJS_PICK"));
+  for (const char* row : GetParam().rows) {
+    std::istringstream words(row);
+    std::string cl00, js01, js02;
+    words >> cl00 >> js01 >> js02;
+    ASSERT_TRUE(WriteFile(
+        folder.path(), "TESK_DATA",
+        "INSERT INTO XTJS VALUES (" + cl00 + ", 0, '" + js01 + "', '" + js02 + "', '说明')"));
+  }
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(UpgradeSettings(folder.target(), &message), UpgradeOutcome::kUpgraded) << message;
+    EXPECT_NE(message.find(run == 0 ? GetParam().removed : "removed 0 repeated rows"),
+              std::string::npos)
+        << message;
+    std::string kept;
+    for (const auto& row :
+         ReadFile(folder.path(), "TESK_DATA", "SELECT CL00 FROM XTJS ORDER BY 1")) {
+      kept += (kept.empty() ? "" : " ") + *row[0];
+    }
+    EXPECT_EQ(kept, GetParam().kept) << "run " << run;
+  }
+  EXPECT_TRUE(
+      WriteFile(folder.path(), "TESK_DATA", "INSERT INTO XTJS VALUES (100, 0, 'NEW', 'A', '甲')"));
+  EXPECT_FALSE(
+      WriteFile(folder.path(), "TESK_DATA", "INSERT INTO XTJS VALUES (101, 0, 'NEW', 'A', '甲')"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpgradeTest, ::testing::ValuesIn(kUpgradeCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(UpgradeTest, ADatabaseWithoutSettingsIsAnError) {
+  TempFolder folder;
+  std::string message;
+  EXPECT_EQ(UpgradeSettings(folder.target(), &message), UpgradeOutcome::kDatabaseError);
+  EXPECT_NE(message.find("has no TESK_DATA.XTJS"), std::string::npos) << message;
 }
 
 struct RefusalCase {
@@ -273,6 +350,8 @@ const CommandCase kCommandCases[] = {
     {"UnknownOption", {"--force", "@"}, 2, "unknown option --force"},
     {"TargetWithoutValue", {"--target"}, 2, "--target needs a value"},
     {"UnreachableTarget", {"--target", "nosuchscheme:@"}, 1, "cannot open"},
+    {"UpgradeWithoutTables", {"--upgrade", "@"}, 1, "has no TESK_DATA.XTJS"},
+    {"UpgradeAndDemo", {"--upgrade", "--demo", "@"}, 2, "not both"},
 };
 
 class InitDbCommandTest : public ::testing::TestWithParam<CommandCase> {};
@@ -299,6 +378,15 @@ TEST(InitDbCommandTest, SecondRunIsRefusedWithStatusOne) {
   ASSERT_EQ(RunInitDb(std::vector<std::string>{folder.path()}, out, err), 0) << err.str();
   EXPECT_EQ(RunInitDb(std::vector<std::string>{"--demo", folder.path()}, out, err), 1);
   EXPECT_NE(err.str().find("already holds"), std::string::npos) << err.str();
+}
+
+TEST(InitDbCommandTest, UpgradeAfterCreation) {
+  TempFolder folder;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunInitDb(std::vector<std::string>{folder.path()}, out, err), 0) << err.str();
+  EXPECT_EQ(RunInitDb(std::vector<std::string>{"--upgrade", folder.path()}, out, err), 0)
+      << err.str();
+  EXPECT_NE(out.str().find("has its unique key XTJS_PICK"), std::string::npos) << out.str();
 }
 
 }  // namespace
