@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleOptionGroupBox>
 
 #include "pictures.h"
 
@@ -13,6 +14,16 @@ QString Caption(const Control& control) { return QString::fromStdU16String(contr
 }  // namespace
 
 void FrameWidget::showContents(const Control& control) { setTitle(Caption(control)); }
+
+int FrameWidget::belowCaption() const {
+  if (title().isEmpty()) return 0;
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  return style()
+             ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this)
+             .bottom() +
+         1;
+}
 
 PictureWidget::PictureWidget(QWidget* parent) : QFrame(parent) { setAutoFillBackground(true); }
 

@@ -12,11 +12,14 @@
 
 namespace pavex::ui::qt {
 
+// Its caption stands in a band at its top that what it holds leaves free.
 class FrameWidget final : public QGroupBox, public ControlView {
  public:
   explicit FrameWidget(QWidget* parent) : QGroupBox(parent) {}
   QWidget* widget() override { return this; }
   void showContents(const Control& control) override;
+  // The first row of pixels below the caption, in the frame's coordinates.
+  int belowCaption() const;
 };
 
 // A picture box used as a container, with its border (if any) and the

@@ -1,6 +1,7 @@
 #include "form_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 namespace pavex::ui::qt {
 
@@ -12,6 +13,15 @@ FormWindow::FormWindow(InputSink& sink, InputAddress address)
 void FormWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   sink_.send(address_.message(InputAction::kClose));
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (!event->isAutoRepeat()) sink_.send(address_.message(InputAction::kClose));
 }
 
 }  // namespace pavex::ui::qt

@@ -8,13 +8,15 @@
 namespace pavex::ui::qt {
 
 // Its close box asks the model (kClose) and closes nothing itself: the
-// form's Unload decides.
+// form's Unload decides. Escape, where no control of the window takes it,
+// is the close box.
 class FormWindow final : public QWidget {
  public:
   FormWindow(InputSink& sink, InputAddress address);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   InputSink& sink_;

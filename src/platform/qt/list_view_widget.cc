@@ -29,8 +29,10 @@ void ListViewWidget::showColumns(const ListView& list) {
   for (const ColumnHeader& column : columns)
     labels.push_back(QString::fromStdU16String(column.text));
   setHeaderLabels(labels);
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-    setColumnWidth(c, scale_.x(columns[static_cast<std::size_t>(c)].width));
+  if (columns.size() > 1) {
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+      setColumnWidth(c, scale_.x(columns[static_cast<std::size_t>(c)].width));
+    }
   }
   setHeaderHidden(list.hideColumnHeaders());
 }
@@ -54,6 +56,18 @@ void ListViewWidget::showContents(const Control& control) {
   const QModelIndex current =
       focused != nullptr ? indexFromItem(topLevelItem(focused->index() - 1)) : QModelIndex();
   selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+  fitOnlyColumn();
+}
+
+void ListViewWidget::fitOnlyColumn() {
+  if (columnCount() != 1) return;
+  const int wanted = std::max(viewport()->width(), sizeHintForColumn(0));
+  if (columnWidth(0) != wanted) setColumnWidth(0, wanted);
+}
+
+void ListViewWidget::resizeEvent(QResizeEvent* event) {
+  QTreeWidget::resizeEvent(event);
+  fitOnlyColumn();
 }
 
 QRect ListViewWidget::itemRect(int position) {

@@ -14,7 +14,9 @@ namespace pavex::ui::qt {
 // Qt's own selection handling is switched off: a press on an item sends
 // kItemClick (with Ctrl held: toggling), a double click kDoubleClick, F2
 // kEditLabel for the focused item, and the model's answer comes back as
-// the items' selection. No label editor ever opens.
+// the items' selection. No label editor ever opens. A list of one column
+// gives it the width of the list, or of its widest item when that is wider,
+// so that it scrolls sideways only when an item does not fit.
 class ListViewWidget final : public QTreeWidget, public ControlView {
  public:
   ListViewWidget(QWidget* parent, InputSink& sink, InputAddress address, const PixelScale& scale);
@@ -35,9 +37,11 @@ class ListViewWidget final : public QTreeWidget, public ControlView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void showColumns(const ListView& list);
+  void fitOnlyColumn();
   InputSink& sink_;
   InputAddress address_;
   PixelScale scale_;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "control_widgets.h"
 #include "font_mapping.h"
 #include "pavex/ui/desktop.h"
 #include "pavex/ui/list_view.h"
@@ -158,7 +159,16 @@ TEST_F(QtPlatformTest, FormsAndControlsStandAtTheirPixelPlaces) {
   EXPECT_EQ(static_cast<QGroupBox*>(widget(dialog.frame))->title(), QString::fromUtf8("可选项目"));
   // Inside its container, as the model places it.
   EXPECT_EQ(widget(dialog.label)->parentWidget(), widget(dialog.frame));
-  EXPECT_EQ(widget(dialog.label)->geometry(), pixels(dialog.label.rect()));
+  // ... and clear of the frame's caption, whose font may be taller than the
+  // design's: its top moves down below the caption, the rest stays.
+  const QRect place = pixels(dialog.label.rect());
+  const QRect shown = widget(dialog.label)->geometry();
+  const int belowCaption = static_cast<FrameWidget*>(widget(dialog.frame))->belowCaption();
+  EXPECT_GT(belowCaption, 0);
+  EXPECT_EQ(shown.top(), std::max(place.top(), belowCaption));
+  EXPECT_EQ(shown.left(), place.left());
+  EXPECT_EQ(shown.right(), place.right());
+  EXPECT_EQ(shown.bottom(), place.bottom());
   EXPECT_FALSE(widget(dialog.hidden)->isVisible());
 
   // Changes follow the model.

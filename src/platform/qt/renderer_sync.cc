@@ -8,6 +8,7 @@
 #include "pictures.h"
 #include "renderer.h"
 #include "tab_strip_widget.h"
+#include "window_title.h"
 
 namespace pavex::ui::qt {
 namespace {
@@ -56,6 +57,17 @@ bool InBorderedPicture(const Control& control) {
   const Control* container = control.container();
   return container != nullptr && container->kind() == ControlKind::kPictureBox &&
          static_cast<const PictureBox*>(container)->borderStyle() != BorderStyle::kNone;
+}
+
+// Where CONTROL stands in a frame: no higher than the frame's caption lets
+// it (a caption in a larger font than the design's would be covered), its
+// bottom where the design has it.
+QRect ClearOfCaption(QRect place, const QWidget* parent) {
+  const auto* frame = dynamic_cast<const FrameWidget*>(parent);
+  if (frame == nullptr) return place;
+  const int top = frame->belowCaption();
+  if (place.top() < top && place.bottom() > top) place.setTop(top);
+  return place;
 }
 
 }  // namespace
@@ -113,6 +125,7 @@ void Renderer::syncControl(ControlBinding& binding) {
   QRect place = scale_.rect(control.rect());
   if (InBorderedPicture(control))
     place.translate(scale_.x(kPictureBorder), scale_.y(kPictureBorder));
+  place = ClearOfCaption(place, widget->parentWidget());
   if (widget->geometry() != place) widget->setGeometry(place);
   widget->setEnabled(control.enabled());
   widget->setFont(ToQFont(control.font()));
@@ -130,6 +143,12 @@ void Renderer::syncControl(ControlBinding& binding) {
 void Renderer::showContents(ControlBinding& binding) {
   binding.view->showContents(*binding.control);
   binding.contentsStale = false;
+  // What a frame holds keeps clear of its caption as shown now.
+  if (binding.control->kind() == ControlKind::kFrame) {
+    for (const auto& child : binding.control->children()) {
+      if (ControlBinding* held = findControl(*child)) markDirty(*held);
+    }
+  }
 }
 
 void Renderer::showStaleContents(const Control& control) {
@@ -154,7 +173,8 @@ void Renderer::syncForm(FormBinding& binding) {
   FormWindow* window = binding.window.data();
   if (window == nullptr) return;
   const Form& form = *binding.form;
-  window->setWindowTitle(QString::fromStdU16String(form.caption()));
+  const QString title = QString::fromStdU16String(form.caption());
+  if (window->windowTitle() != title) SetWindowTitle(*window, title);
   const Qt::WindowFlags flags = WindowFlagsOf(form);
   if (!binding.placed || flags != binding.flags) {
     window->setWindowFlags(flags);  // hides the window; it is shown again below
@@ -194,6 +214,7 @@ void Renderer::syncForm(FormBinding& binding) {
     window->setAttribute(Qt::WA_ShowWithoutActivating, form.topmost());
     showStaleContents(form);
     window->show();
+    SetWindowTitle(*window, title);
     binding.shownOrder = 0;
   }
   if (binding.shownOrder != form.shownOrder()) {
