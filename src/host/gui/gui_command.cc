@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/gui/gui_language.h"
+#include "host/gui/gui_settings.h"
 #include "host/gui/main_window.h"
 #include "host/tools/init_db.h"
 #include "hostkit/db_connection.h"
@@ -22,7 +24,8 @@ constexpr const char* kUsage =
     "A desktop host for the component: search, narrow, choose the fields and\n"
     "the systems. DIR is a folder of SQLite databases, TARGET any target of the\n"
     "database-access library (sqlite:DIR, odbc:CONNECTION-STRING). Without one,\n"
-    "the demo database in $XDG_DATA_HOME/pavex/demo (made on first use).\n";
+    "the database opened last, else the demo database in\n"
+    "$XDG_DATA_HOME/pavex/demo (made on first use).\n";
 
 // Where the demo database lives for this user.
 std::filesystem::path DemoFolder() {
@@ -47,6 +50,17 @@ bool DefaultTarget(std::string* target, std::string* error) {
   }
   *error = message;
   return false;
+}
+
+// The database opened last, when it is still there; "" otherwise.
+std::string LastTarget() {
+  const std::string last = gui::GuiSettings::lastTarget().toStdString();
+  constexpr std::string_view kSqlite = "sqlite:";
+  if (last.starts_with(kSqlite)) {
+    const std::filesystem::path folder = last.substr(kSqlite.size());
+    return std::filesystem::exists(folder / "TESK_SYS.db") ? last : std::string();
+  }
+  return last;
 }
 
 int Fail(const std::string& message) {
@@ -80,10 +94,12 @@ int RunGuiCommand(int argc, char** argv) {
   // The library's narrow text follows the codeset of the user's locale.
   std::setlocale(LC_CTYPE, "");
   std::string error;
+  if (target.empty()) target = LastTarget();
   if (target.empty() && !DefaultTarget(&target, &error)) return Fail(error);
 
   std::unique_ptr<ui::qt::QtApplication> application = ui::qt::QtApplication::start(&error);
   if (!application) return Fail(error);
+  gui::InstallTranslations();
   const std::unique_ptr<DbConnection> db = DbConnection::open(target, &error);
   if (!db) return Fail("cannot open " + target + ": " + error);
 

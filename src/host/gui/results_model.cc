@@ -1,38 +1,148 @@
 #include "host/gui/results_model.h"
 
+#include <algorithm>
+#include <numeric>
+
+#include "pavex/text/text.h"
+
 namespace pavex::host::gui {
 namespace {
 
-enum Column { kSystem, kRecord, kField, kValue, kColumns };
+QString Text(std::u16string_view text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+// The order of two rows by COLUMN: below 0 when A goes first.
+int Compare(const search::ResultRowView& a, const search::ResultRowView& b, int column) {
+  int c = 0;
+  switch (column) {
+    case ResultsModel::kSystem:
+      c = a.systemDescription.compare(b.systemDescription);
+      break;
+    case ResultsModel::kRecord:
+      c = a.systemDescription.compare(b.systemDescription);
+      if (c == 0) c = (a.recordNumber > b.recordNumber) - (a.recordNumber < b.recordNumber);
+      break;
+    case ResultsModel::kField:
+      c = a.fieldDescription.compare(b.fieldDescription);
+      if (c == 0) c = a.columnName.compare(b.columnName);
+      break;
+    case ResultsModel::kValue:
+      c = a.text.compare(b.text);
+      break;
+    default:
+      break;
+  }
+  return c;
+}
 
 }  // namespace
 
+ResultsModel::ResultsModel() = default;
+ResultsModel::~ResultsModel() = default;
+
 void ResultsModel::clear() {
   beginResetModel();
-  rows_.clear();
+  list_.clear();
   counts_.clear();
+  systems_.clear();
+  order_.clear();
+  order_.shrink_to_fit();
+  shown_ = 0;
   endResetModel();
 }
 
-void ResultsModel::startSystem(const QString& description, const QString& table) {
-  counts_.push_back({description, table, 0, 0});
+void ResultsModel::startSystem(std::string_view description, std::string_view table) {
+  text::fromUtf8(description, &scratch_[0]);
+  text::fromUtf8(table, &scratch_[1]);
+  counts_.push_back({Text(scratch_[0]), Text(scratch_[1]), 0, 0});
+  systems_.push_back({list_.addSystem(scratch_[0], scratch_[1]), {}, 0});
 }
 
-void ResultsModel::addValue(bool newRecord, const QString& field, const QString& description,
-                            const QString& value) {
+search::ResultList::FieldId ResultsModel::fieldOf(SystemFields& system, std::string_view column,
+                                                  std::string_view description) {
+  // The fields of a record come in the same order record after record, so
+  // the look-up starts after the field found last.
+  const std::size_t n = system.fields.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t at = (system.lastField + i) % n;
+    if (system.fields[at].first == column) {
+      system.lastField = (at + 1) % n;
+      return system.fields[at].second;
+    }
+  }
+  text::fromUtf8(description, &scratch_[0]);
+  text::fromUtf8(column, &scratch_[1]);
+  const search::ResultList::FieldId id = list_.addField(system.id, scratch_[0], scratch_[1]);
+  system.fields.emplace_back(std::string(column), id);
+  system.lastField = 0;
+  return id;
+}
+
+void ResultsModel::addValue(bool newRecord, std::string_view field, std::string_view description,
+                            std::string_view value) {
   if (counts_.empty()) return;  // values come after their system's start
-  SystemCount& system = counts_.back();
-  if (newRecord || system.records == 0) ++system.records;
-  ++system.values;
-  const int row = static_cast<int>(rows_.size());
-  beginInsertRows(QModelIndex(), row, row);
-  rows_.push_back({static_cast<int>(counts_.size()) - 1, system.records,
-                   description.isEmpty() ? field : description + " (" + field + ")", value});
+  SystemCount& count = counts_.back();
+  if (newRecord || count.records == 0) ++count.records;
+  ++count.values;
+  const search::ResultList::FieldId id = fieldOf(systems_.back(), field, description);
+  text::fromUtf8(value, &scratch_[2]);
+  list_.append(id, count.records, scratch_[2]);
+  if (!order_.empty()) order_.push_back(static_cast<std::uint32_t>(list_.count()));
+}
+
+void ResultsModel::flush() {
+  const int total = list_.count();
+  if (total == shown_) return;
+  beginInsertRows(QModelIndex(), shown_, total - 1);
+  shown_ = total;
   endInsertRows();
 }
 
+std::size_t ResultsModel::memoryBytes() const {
+  return list_.memoryBytes() + order_.capacity() * sizeof(std::uint32_t);
+}
+
+int ResultsModel::positionOf(int row) const {
+  return order_.empty() ? row + 1 : static_cast<int>(order_[static_cast<std::size_t>(row)]);
+}
+
+ResultsModel::Hit ResultsModel::hit(int row) const {
+  const search::ResultRowView view = list_.view(positionOf(row));
+  return {view.systemDescription, view.systemKey,        view.recordNumber,
+          view.columnName,        view.fieldDescription, view.text};
+}
+
+std::vector<int> ResultsModel::recordRows(int row) const {
+  const int position = positionOf(row);
+  const search::ResultRowView of = list_.view(position);
+  const auto same = [&](int p) {
+    const search::ResultRowView v = list_.view(p);
+    return v.recordNumber == of.recordNumber && v.systemKey.data() == of.systemKey.data();
+  };
+  // The values of a record were found one after the other.
+  int first = position;
+  while (first > 1 && same(first - 1)) --first;
+  int last = position;
+  while (last < shown_ && same(last + 1)) ++last;
+  std::vector<int> rows;
+  if (order_.empty()) {
+    for (int p = first; p <= last; ++p) rows.push_back(p - 1);
+    return rows;
+  }
+  std::vector<int> rowOf(static_cast<std::size_t>(last - first + 1), -1);
+  for (std::size_t r = 0; r < order_.size(); ++r) {
+    const int p = static_cast<int>(order_[r]);
+    if (p >= first && p <= last) rowOf[static_cast<std::size_t>(p - first)] = static_cast<int>(r);
+  }
+  for (int r : rowOf) {
+    if (r >= 0) rows.push_back(r);
+  }
+  return rows;
+}
+
 int ResultsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() ? 0 : shown_;
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
@@ -40,17 +150,19 @@ int ResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
-  const Row& row = rows_[static_cast<std::size_t>(index.row())];
+  if (!index.isValid() || index.row() >= shown_) return {};
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  const search::ResultRowView view = list_.view(positionOf(index.row()));
   switch (index.column()) {
     case kSystem:
-      return counts_[static_cast<std::size_t>(row.system)].description;
+      return Text(view.systemDescription);
     case kRecord:
-      return row.record;
+      return view.recordNumber;
     case kField:
-      return row.field;
+      if (role == Qt::ToolTipRole || view.fieldDescription.empty()) return Text(view.columnName);
+      return Text(view.fieldDescription);
     case kValue:
-      return row.value;
+      return Text(view.text);
     default:
       return {};
   }
@@ -60,16 +172,46 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
   switch (section) {
     case kSystem:
-      return QStringLiteral("System");
+      return tr("System");
     case kRecord:
-      return QStringLiteral("Record");
+      return tr("Record");
     case kField:
-      return QStringLiteral("Field");
+      return tr("Field");
     case kValue:
-      return QStringLiteral("Value");
+      return tr("Value");
     default:
       return {};
   }
+}
+
+void ResultsModel::sort(int column, Qt::SortOrder order) {
+  if (column < 0 || column >= kColumns) return;
+  flush();
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  std::vector<int> positionsBefore;
+  positionsBefore.reserve(static_cast<std::size_t>(before.size()));
+  for (const QModelIndex& index : before) positionsBefore.push_back(positionOf(index.row()));
+
+  order_.resize(static_cast<std::size_t>(shown_));
+  std::iota(order_.begin(), order_.end(), 1u);
+  std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    // Ties keep their order of arrival either way.
+    const int c = Compare(list_.view(static_cast<int>(a)), list_.view(static_cast<int>(b)), column);
+    if (c == 0) return a < b;
+    return order == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
+
+  std::vector<int> rowOfPosition(static_cast<std::size_t>(shown_) + 1, 0);
+  for (std::size_t r = 0; r < order_.size(); ++r) rowOfPosition[order_[r]] = static_cast<int>(r);
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (qsizetype i = 0; i < before.size(); ++i) {
+    after.push_back(
+        index(rowOfPosition[static_cast<std::size_t>(positionsBefore[i])], before[i].column()));
+  }
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 }  // namespace pavex::host::gui
