@@ -9,10 +9,6 @@
 namespace pavex::host::gui {
 namespace {
 
-QString Text(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
 // A cell on one line of a tab-separated row.
 QString Cell(QString text) {
   for (QChar& c : text) {
