@@ -128,6 +128,22 @@ class LateBoundComponent final : public ComponentObject {
     return state;
   }
 
+  std::optional<std::vector<SystemOutcome>> lastSearchOutcome() override {
+    ComPtr<IVornSearchOutcome> outcome;
+    if (automation::FAILED(object_->QueryInterface(IID_IVornSearchOutcome,
+                                                   reinterpret_cast<void**>(outcome.put())))) {
+      return std::nullopt;
+    }
+    std::vector<SystemSearchOutcome> systems;
+    if (automation::FAILED(outcome->LastSearchOutcome(&systems))) return std::nullopt;
+    std::vector<SystemOutcome> out;
+    for (const SystemSearchOutcome& system : systems) {
+      out.push_back({text::toUtf8(system.mainTableName), text::toUtf8(system.systemDescription),
+                     std::string(systemSearchEndName(system.end)), text::toUtf8(system.reason)});
+    }
+    return out;
+  }
+
  private:
   ComPtr<automation::IDispatch> object_;
   ComPtr<automation::IConnectionPoint> point_;

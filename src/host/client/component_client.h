@@ -21,6 +21,20 @@ class EventListener {
   virtual void event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) = 0;
 };
 
+// How the last search ended for one system (the component's
+// IVornSearchOutcome), in UTF-8.
+struct SystemOutcome {
+  std::string table;        // the main table, upper case
+  std::string description;  // as registered
+  // "complete", or why not: "unsafe-name", "fields-unreadable",
+  // "statement-failed", "fetch-failed", "connection-lost", "stopped",
+  // "not-searched".
+  std::string end;
+  std::string reason;  // as a person reads it; "" when complete
+
+  bool complete() const { return end == "complete"; }
+};
+
 struct CallResult {
   bool ok = true;
   nlohmann::ordered_json value;  // the method's result, or null
@@ -41,6 +55,9 @@ class ComponentObject {
   // The state as JSON text ("instance", "frmSet", "results", "frmState"), or
   // nothing for an unknown `what`.
   virtual std::optional<std::string> inspect(std::string_view what) = 0;
+  // How far the last search got with each system, in the order the search
+  // met them, or nothing when the instance cannot tell.
+  virtual std::optional<std::vector<SystemOutcome>> lastSearchOutcome() { return std::nullopt; }
 };
 
 // Creates an instance of Pavex.TeskCLS_VornSearch, registering the component

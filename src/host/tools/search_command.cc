@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace {
 // AddChooseItem's results.
 constexpr int kRegistered = 0;
 constexpr int kAlreadyRegistered = 1;
+
+// The exit status of a search whose result misses a system's values.
+constexpr int kIncomplete = 3;
 
 volatile sig_atomic_t gInterrupted = 0;
 
@@ -51,9 +55,10 @@ class InterruptWatch {
 };
 
 // Registers SYSTEMS with the component; returns how many were registered,
-// or -1 when a call failed (*error set).
+// or -1 when a call failed (*error set). *unregistered counts those left
+// out for want of room: their values are missing from the result.
 int RegisterSystems(ComponentObject& component, const std::vector<SystemChoice>& systems,
-                    std::ostream& err, std::string* error) {
+                    std::ostream& err, std::string* error, int* unregistered) {
   int registered = 0;
   for (const SystemChoice& system : systems) {
     const CallResult result = component.call("AddChooseItem", {system.table, system.description});
@@ -67,11 +72,25 @@ int RegisterSystems(ComponentObject& component, const std::vector<SystemChoice>&
     } else if (code == kAlreadyRegistered) {
       err << "pavex search: " << system.table << " is named twice; searched once\n";
     } else {
-      err << "pavex search: no room for " << system.table << " (" << system.description
-          << ") among the component's systems; not searched\n";
+      ++*unregistered;
+      err << "pavex search: warning: " << system.description << " (" << system.table
+          << ") is incomplete: not-registered: no room for it among the component's systems\n";
     }
   }
   return registered;
+}
+
+// Writes one warning line per system whose result is incomplete; returns
+// how many there were.
+int WarnIncomplete(const std::vector<SystemOutcome>& systems, std::ostream& err) {
+  int incomplete = 0;
+  for (const SystemOutcome& system : systems) {
+    if (system.complete()) continue;
+    ++incomplete;
+    err << "pavex search: warning: " << system.description << " (" << system.table
+        << ") is incomplete: " << system.end << ": " << system.reason << "\n";
+  }
+  return incomplete;
 }
 
 int Fail(std::ostream& err, const std::string& message) {
@@ -122,7 +141,8 @@ int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream
   if (const CallResult init = component->call("Init", {db->handle()}); !init.ok) {
     return Fail(err, "Init failed: " + init.error);
   }
-  const int registered = RegisterSystems(*component, systems, err, &error);
+  int unregistered = 0;
+  const int registered = RegisterSystems(*component, systems, err, &error, &unregistered);
   if (registered < 0) return Fail(err, error);
   if (registered == 0) return Fail(err, "no system could be registered");
 
@@ -143,20 +163,18 @@ int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream
   const SearchEnd end = cancelled ? SearchEnd::kCancelled : SearchEnd::kCompleted;
   out << (printer.totals().systems > 0 ? "\n" : "")
       << FormatSummary(options.phrase, printer.totals(), end) << std::flush;
+  const std::optional<std::vector<SystemOutcome>> outcome = component->lastSearchOutcome();
   component.reset();
 
   if (!search.ok) return Fail(err, "SearchSystem failed: " + search.error);
+  const int incomplete = outcome ? WarnIncomplete(*outcome, err) : 0;
   if (end == SearchEnd::kCancelled) return 130;
-  if (printer.totals().systems < registered) {
-    const int missed = registered - printer.totals().systems;
-    return Fail(err, "the search ended at " + printer.lastSystem() +
-                         " (the component ends a search at a system with no searchable field "
-                         "chosen), so " +
-                         std::to_string(missed) +
-                         (missed == 1 ? " later system was" : " later systems were") +
-                         " not searched");
+  if (!outcome) {
+    err << "pavex search: warning: the component does not tell whether every system was "
+           "searched to its end\n";
+    return kIncomplete;
   }
-  return 0;
+  return incomplete + unregistered > 0 ? kIncomplete : 0;
 }
 
 int RunSearchCommand(int argc, char** argv) {

@@ -17,9 +17,16 @@
 namespace pavex::host {
 
 // ARGS are the words after "search". Returns the exit status: 0 when the
-// search ran (found or not), 1 when the database or the component failed or
-// the search did not cover every system, 2 for a usage error, 130 when
-// stopped by Ctrl-C. ERR gets the messages and the progress line.
+// search ran to the end of every system (found or not); 3 when the result
+// is incomplete: a system was not searched to its end (a name that is not
+// a plain identifier, a statement the database refused, a row it could not
+// read, the connection lost, the search ended at an earlier system) or not
+// registered for want of room, each told by one warning line on ERR
+// ("pavex search: warning: DESCRIPTION (TABLE) is incomplete: END: REASON",
+// END one of the words of systemSearchEndName, or "not-registered"); 1 when
+// the database or the component failed; 2 for a usage error; 130 when
+// stopped by Ctrl-C (the systems it stopped are warned of too). ERR gets the
+// messages and the progress line.
 int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 
 // The row of the pavex command's table: ARGV[0] is "search"; standard output

@@ -49,4 +49,34 @@ if(EXISTS ${WORK}/none)
   message(FATAL_ERROR "search created ${WORK}/none")
 endif()
 
+# A result that misses values is not shown as complete: one warning line per
+# such system, status 3, and the other systems' hits as ever.
+set(broken ${WORK}/broken)
+run(0 init-db --demo ${broken})
+file(WRITE ${WORK}/break.jsonl
+  "[\"connect\", \"sqlite:${broken}\"]\n"
+  "[\"sql\", \"TESK_DATA\", \"Drop Table MEETING\"]\n"
+  "[\"sql\", \"TESK_DATA\", \"Insert Into XTJS(CL00, CLPS, JS01, JS02, JS03) "
+  "Values (900, 0, 'CUSTOMER', 'a b', '坏')\"]\n")
+run(0 host --script ${WORK}/break.jsonl)
+run(3 search --db ${broken} 北京)
+expect("${err}" "pavex search: warning: 会议管理 \\(MEETING\\) is incomplete: statement-failed: [^\n]*no such table: MEETING\n")
+expect("${err}" "pavex search: warning: 客户管理 \\(CUSTOMER\\) is incomplete: unsafe-name: [^\n]*\"A B\"")
+expect("${out}" "合同管理（CONTRACT）：[1-9][0-9]* 条记录")
+# A phrase of more words than the database takes in one statement.
+string(REPEAT "北京 " 1200 many)
+run(3 search --db ${demo} "${many}")
+expect("${err}" "合同管理 \\(CONTRACT\\) is incomplete: statement-failed: [^\n]*too large")
+# More systems than the component has room for.
+set(names)
+foreach(i RANGE 1 1000)
+  list(APPEND names --system T${i}=系统${i})
+endforeach()
+run(3 search --db ${demo} ${names} 北京)
+string(REGEX MATCHALL "is incomplete: not-registered" unregistered "${err}")
+list(LENGTH unregistered count)
+if(count LESS 900)
+  message(FATAL_ERROR "only ${count} of the systems left out were warned of:\n${err}")
+endif()
+
 file(REMOVE_RECURSE ${WORK})
