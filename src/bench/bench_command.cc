@@ -14,7 +14,6 @@ namespace pavex::bench {
 namespace {
 
 constexpr int kFailure = 1;
-constexpr int kBadUsage = 2;
 
 std::string Title(const BenchOptions& options, const BenchTarget& target) {
   return "pavex bench: " + std::to_string(options.systems) + " systems x " +
@@ -45,15 +44,9 @@ class WindowsInUse {
 int RunBench(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   BenchOptions options;
   std::string error;
-  switch (ParseBenchOptions(args, &options, &error)) {
-    case BenchRequest::kHelp:
-      out << kBenchUsage << '\n';
-      return 0;
-    case BenchRequest::kUsageError:
-      err << "pavex bench: " << error << '\n' << kBenchUsage << '\n';
-      return kBadUsage;
-    case BenchRequest::kRun:
-      break;
+  const host::CommandRequest request = ParseBenchOptions(args, &options, &error);
+  if (request != host::CommandRequest::kRun) {
+    return host::AnswerNotRun(request, "bench", kBenchUsage, error, out, err);
   }
   std::unique_ptr<host::WindowBackend> backend;
   if (!host::StartWindowBackend(options.ui, &backend, &error)) {

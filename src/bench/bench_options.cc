@@ -26,14 +26,14 @@ bool IsKnownTarget(std::string_view target) {
 
 }  // namespace
 
-BenchRequest ParseBenchOptions(std::span<const std::string> args, BenchOptions* options,
-                               std::string* error) {
+host::CommandRequest ParseBenchOptions(std::span<const std::string> args, BenchOptions* options,
+                                       std::string* error) {
   *options = BenchOptions();
   std::string value;
   for (size_t at = 0; at < args.size() && error->empty(); ++at) {
     const std::string& word = args[at];
     if (word == "--help" || word == "-h") {
-      return BenchRequest::kHelp;
+      return host::CommandRequest::kHelp;
     } else if (word == "--json") {
       options->format = OutputFormat::kJson;
     } else if (host::TakeValueOption(args, &at, "--records", &value, error)) {
@@ -54,7 +54,7 @@ BenchRequest ParseBenchOptions(std::span<const std::string> args, BenchOptions* 
       *error = host::IsOptionWord(word) ? "unknown option " + word : "unexpected word " + word;
     }
   }
-  return error->empty() ? BenchRequest::kRun : BenchRequest::kUsageError;
+  return error->empty() ? host::CommandRequest::kRun : host::CommandRequest::kUsageError;
 }
 
 }  // namespace pavex::bench

@@ -14,6 +14,8 @@
 #include <span>
 #include <string>
 
+#include "hostkit/command_words.h"
+
 namespace pavex::bench {
 
 inline constexpr char kBenchUsage[] =
@@ -33,15 +35,10 @@ struct BenchOptions {
   OutputFormat format = OutputFormat::kTable;
 };
 
-enum class BenchRequest {
-  kRun,         // *options holds what to run
-  kHelp,        // the usage was asked for
-  kUsageError,  // *error says what is wrong
-};
-
-// Reads ARGS, the words after "bench". Counts must be whole numbers of at
-// least 1; a target is "sqlite:DIR" or "odbc:...".
-[[nodiscard]] BenchRequest ParseBenchOptions(std::span<const std::string> args,
-                                             BenchOptions* options, std::string* error);
+// Reads ARGS, the words after "bench": kRun with *options holding what to
+// run, kHelp, or kUsageError with *error saying what is wrong. Counts must be
+// whole numbers of at least 1; a target is "sqlite:DIR" or "odbc:...".
+[[nodiscard]] host::CommandRequest ParseBenchOptions(std::span<const std::string> args,
+                                                     BenchOptions* options, std::string* error);
 
 }  // namespace pavex::bench

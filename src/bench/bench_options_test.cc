@@ -10,7 +10,7 @@ namespace {
 struct OptionsRow {
   const char* name;
   std::vector<std::string> args;
-  BenchRequest request;
+  host::CommandRequest request;
   int records, systems, runs;
   const char* target;
   OutputFormat format;
@@ -18,10 +18,10 @@ struct OptionsRow {
 
 TEST(BenchOptions, ReadsTheCommandLine) {
   const OptionsRow rows[] = {
-      {"defaults", {}, BenchRequest::kRun, 100000, 4, 5, "", OutputFormat::kTable},
+      {"defaults", {}, host::CommandRequest::kRun, 100000, 4, 5, "", OutputFormat::kTable},
       {"every option",
        {"--records", "2000", "--systems=2", "--runs", "1", "--target", "sqlite:d", "--json"},
-       BenchRequest::kRun,
+       host::CommandRequest::kRun,
        2000,
        2,
        1,
@@ -29,7 +29,7 @@ TEST(BenchOptions, ReadsTheCommandLine) {
        OutputFormat::kJson},
       {"a server",
        {"--target=odbc:DSN=x"},
-       BenchRequest::kRun,
+       host::CommandRequest::kRun,
        100000,
        4,
        5,
@@ -37,7 +37,7 @@ TEST(BenchOptions, ReadsTheCommandLine) {
        OutputFormat::kTable},
       {"help",
        {"--runs", "2", "--help"},
-       BenchRequest::kHelp,
+       host::CommandRequest::kHelp,
        100000,
        4,
        2,
@@ -67,7 +67,7 @@ TEST(BenchOptions, RefusesWhatItCannotRun) {
     SCOPED_TRACE(args.front());
     BenchOptions options;
     std::string error;
-    EXPECT_EQ(ParseBenchOptions(args, &options, &error), BenchRequest::kUsageError);
+    EXPECT_EQ(ParseBenchOptions(args, &options, &error), host::CommandRequest::kUsageError);
     EXPECT_FALSE(error.empty());
   }
 }

@@ -1,6 +1,20 @@
 #include "hostkit/command_words.h"
 
+#include <cassert>
+#include <ostream>
+
 namespace pavex::host {
+
+int AnswerNotRun(CommandRequest request, std::string_view name, std::string_view usage,
+                 std::string_view error, std::ostream& out, std::ostream& err) {
+  assert(request != CommandRequest::kRun);
+  if (request == CommandRequest::kHelp) {
+    out << usage << '\n';
+    return 0;
+  }
+  err << "pavex " << name << ": " << error << '\n' << usage << '\n';
+  return kUsageErrorStatus;
+}
 
 bool TakeValueOption(std::span<const std::string> args, size_t* at, std::string_view name,
                      std::string* value, std::string* error) {

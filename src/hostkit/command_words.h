@@ -1,12 +1,30 @@
-// Reading the words of the pavex tools' command lines (init-db, search):
-// options "--name", "--name VALUE" or "--name=VALUE", and operands.
+// Reading the words of the pavex tools' command lines (init-db, search,
+// register, bench): options "--name", "--name VALUE" or "--name=VALUE", and
+// operands; and what a tool says when its command line asks it not to run.
 #pragma once
 
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace pavex::host {
+
+// What a tool's command line asks for.
+enum class CommandRequest {
+  kRun,         // the options say what to do
+  kHelp,        // the usage was asked for
+  kUsageError,  // the error says what is wrong
+};
+
+// The exit status of a usage error.
+inline constexpr int kUsageErrorStatus = 2;
+
+// The answer of tool NAME ("search") to REQUEST, which is kHelp or
+// kUsageError: for kHelp, USAGE on OUT and status 0; for a usage error,
+// "pavex NAME: ERROR" and then USAGE on ERR, and kUsageErrorStatus.
+int AnswerNotRun(CommandRequest request, std::string_view name, std::string_view usage,
+                 std::string_view error, std::ostream& out, std::ostream& err);
 
 // Whether ARGS[*AT] is the option NAME ("--target", say) that takes a value.
 // If it is, stores its value in *VALUE (from "--name=VALUE" or the next word,

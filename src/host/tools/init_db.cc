@@ -194,8 +194,7 @@ int RunInitDb(std::span<const std::string> args, std::ostream& out, std::ostream
     if (!operandsOnly && word == "--") {
       operandsOnly = true;
     } else if (!operandsOnly && (word == "--help" || word == "-h")) {
-      out << kUsage << "\n";
-      return 0;
+      return AnswerNotRun(CommandRequest::kHelp, "init-db", kUsage, "", out, err);
     } else if (!operandsOnly && word == "--demo") {
       contents = InitContents::kDemo;
     } else if (!operandsOnly && word == "--upgrade") {
@@ -216,8 +215,7 @@ int RunInitDb(std::span<const std::string> args, std::ostream& out, std::ostream
     error = "give --demo or --upgrade, not both";
   }
   if (!error.empty()) {
-    err << "pavex init-db: " << error << "\n" << kUsage << "\n";
-    return 2;
+    return AnswerNotRun(CommandRequest::kUsageError, "init-db", kUsage, error, out, err);
   }
 
   std::string message;

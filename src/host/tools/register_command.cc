@@ -29,27 +29,21 @@ const char* commandName(Registration what) {
   return what == Registration::kRegister ? "register" : "unregister";
 }
 
-enum class Request {
-  kRun,
-  kHelp,
-  kUsageError,  // *error tells why
-};
-
 // The words of the command line: at most --library PATH, or --help.
-Request ParseRegistrationArgs(std::span<const std::string> args,
-                              std::optional<std::string>* library, std::string* error) {
+CommandRequest ParseRegistrationArgs(std::span<const std::string> args,
+                                     std::optional<std::string>* library, std::string* error) {
   for (size_t at = 0; at < args.size(); ++at) {
     std::string value;
-    if (args[at] == "--help" || args[at] == "-h") return Request::kHelp;
+    if (args[at] == "--help" || args[at] == "-h") return CommandRequest::kHelp;
     if (TakeValueOption(args, &at, "--library", &value, error)) {
       if (library->has_value()) *error = "--library given twice";
       *library = value;
     } else {
       *error = IsOptionWord(args[at]) ? "unknown option " + args[at] : "unexpected " + args[at];
     }
-    if (!error->empty()) return Request::kUsageError;
+    if (!error->empty()) return CommandRequest::kUsageError;
   }
-  return Request::kRun;
+  return CommandRequest::kRun;
 }
 
 // What the store now names as the component's library, for the message.
@@ -67,16 +61,8 @@ int RunRegistration(Registration what, std::span<const std::string> args, std::o
   const char* usage = what == Registration::kRegister ? kRegisterUsage : kUnregisterUsage;
   std::optional<std::string> library;
   std::string error;
-  switch (ParseRegistrationArgs(args, &library, &error)) {
-    case Request::kHelp:
-      out << usage << "\n";
-      return 0;
-    case Request::kUsageError:
-      err << "pavex " << name << ": " << error << "\n" << usage << "\n";
-      return 2;
-    case Request::kRun:
-      break;
-  }
+  const CommandRequest request = ParseRegistrationArgs(args, &library, &error);
+  if (request != CommandRequest::kRun) return AnswerNotRun(request, name, usage, error, out, err);
 
   std::filesystem::path path;
   if (library) {

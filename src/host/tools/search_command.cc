@@ -103,15 +103,9 @@ int Fail(std::ostream& err, const std::string& message) {
 int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   SearchOptions options;
   std::string error;
-  switch (ParseSearchOptions(args, &options, &error)) {
-    case SearchRequest::kHelp:
-      out << kSearchUsage << "\n";
-      return 0;
-    case SearchRequest::kUsageError:
-      err << "pavex search: " << error << "\n" << kSearchUsage << "\n";
-      return 2;
-    case SearchRequest::kSearch:
-      break;
+  const CommandRequest request = ParseSearchOptions(args, &options, &error);
+  if (request != CommandRequest::kRun) {
+    return AnswerNotRun(request, "search", kSearchUsage, error, out, err);
   }
 
   // A search never creates a database, as opening a folder would.

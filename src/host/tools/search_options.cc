@@ -34,8 +34,8 @@ bool ParseProgress(const std::string& word, ProgressMode* mode, std::string* err
 
 }  // namespace
 
-SearchRequest ParseSearchOptions(std::span<const std::string> args, SearchOptions* options,
-                                 std::string* error) {
+CommandRequest ParseSearchOptions(std::span<const std::string> args, SearchOptions* options,
+                                  std::string* error) {
   *options = SearchOptions();
   std::string& directory = options->directory;
   std::string value;
@@ -48,7 +48,7 @@ SearchRequest ParseSearchOptions(std::span<const std::string> args, SearchOption
     } else if (operandsOnly || !IsOptionWord(word)) {
       words.push_back(word);
     } else if (word == "--help" || word == "-h") {
-      return SearchRequest::kHelp;
+      return CommandRequest::kHelp;
     } else if (TakeValueOption(args, &at, "--db", &directory, error)) {
     } else if (TakeValueOption(args, &at, "--target", &options->target, error)) {
     } else if (TakeValueOption(args, &at, "--system", &value, error)) {
@@ -71,9 +71,9 @@ SearchRequest ParseSearchOptions(std::span<const std::string> args, SearchOption
   if (error->empty() && options->phrase.find_first_not_of(' ') == std::string::npos) {
     *error = "give a PHRASE with at least one word";
   }
-  if (!error->empty()) return SearchRequest::kUsageError;
+  if (!error->empty()) return CommandRequest::kUsageError;
   if (options->target.empty()) options->target = SqliteTarget(directory);
-  return SearchRequest::kSearch;
+  return CommandRequest::kRun;
 }
 
 }  // namespace pavex::host

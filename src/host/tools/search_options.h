@@ -13,6 +13,7 @@
 
 #include "host/tools/catalog_systems.h"
 #include "host/tools/progress_line.h"
+#include "hostkit/command_words.h"
 
 namespace pavex::host {
 
@@ -29,14 +30,9 @@ struct SearchOptions {
   ProgressMode progress = ProgressMode::kAuto;
 };
 
-enum class SearchRequest {
-  kSearch,      // *options holds what to search
-  kHelp,        // the usage was asked for
-  kUsageError,  // *error says what is wrong
-};
-
-// Reads ARGS, the words after "search".
-[[nodiscard]] SearchRequest ParseSearchOptions(std::span<const std::string> args,
-                                               SearchOptions* options, std::string* error);
+// Reads ARGS, the words after "search": kRun with *options holding what to
+// search, kHelp, or kUsageError with *error saying what is wrong.
+[[nodiscard]] CommandRequest ParseSearchOptions(std::span<const std::string> args,
+                                                SearchOptions* options, std::string* error);
 
 }  // namespace pavex::host

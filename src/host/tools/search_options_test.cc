@@ -8,7 +8,7 @@ namespace {
 struct ParseCase {
   const char* name;
   std::vector<std::string> args;
-  SearchRequest request;
+  CommandRequest request;
   const char* target;   // when kSearch
   const char* phrase;   // when kSearch
   const char* systems;  // "TABLE=DESCRIPTION;..." when kSearch
@@ -25,7 +25,7 @@ std::string Systems(const std::vector<SystemChoice>& systems) {
 const ParseCase kParseCases[] = {
     {"Directory",
      {"--db", "/d", "合同"},
-     SearchRequest::kSearch,
+     CommandRequest::kRun,
      "sqlite:/d",
      "合同",
      "",
@@ -33,7 +33,7 @@ const ParseCase kParseCases[] = {
      ""},
     {"DirectoryWithEquals",
      {"--db=/d", "合同"},
-     SearchRequest::kSearch,
+     CommandRequest::kRun,
      "sqlite:/d",
      "合同",
      "",
@@ -41,7 +41,7 @@ const ParseCase kParseCases[] = {
      ""},
     {"Target",
      {"--target", "odbc:DSN=x", "a"},
-     SearchRequest::kSearch,
+     CommandRequest::kRun,
      "odbc:DSN=x",
      "a",
      "",
@@ -49,7 +49,7 @@ const ParseCase kParseCases[] = {
      ""},
     {"WordsJoinedByBlanks",
      {"北京", "--db", "/d", "采购", "2024"},
-     SearchRequest::kSearch,
+     CommandRequest::kRun,
      "sqlite:/d",
      "北京 采购 2024",
      "",
@@ -57,7 +57,7 @@ const ParseCase kParseCases[] = {
      ""},
     {"Systems",
      {"--db", "/d", "--system", "CONTRACT=合同管理", "--system=meeting", "--system", "X=a=b", "p"},
-     SearchRequest::kSearch,
+     CommandRequest::kRun,
      "sqlite:/d",
      "p",
      "CONTRACT=合同管理;meeting=meeting;X=a=b;",
@@ -65,7 +65,7 @@ const ParseCase kParseCases[] = {
      ""},
     {"Progress",
      {"--progress=never", "--db", "/d", "p"},
-     SearchRequest::kSearch,
+     CommandRequest::kRun,
      "sqlite:/d",
      "p",
      "",
@@ -73,16 +73,16 @@ const ParseCase kParseCases[] = {
      ""},
     {"PhraseAfterDashes",
      {"--db", "/d", "--", "-x", "--y"},
-     SearchRequest::kSearch,
+     CommandRequest::kRun,
      "sqlite:/d",
      "-x --y",
      "",
      ProgressMode::kAuto,
      ""},
-    {"Help", {"--db", "/d", "--help"}, SearchRequest::kHelp, "", "", "", ProgressMode::kAuto, ""},
+    {"Help", {"--db", "/d", "--help"}, CommandRequest::kHelp, "", "", "", ProgressMode::kAuto, ""},
     {"NoDatabase",
      {"合同"},
-     SearchRequest::kUsageError,
+     CommandRequest::kUsageError,
      "",
      "",
      "",
@@ -90,7 +90,7 @@ const ParseCase kParseCases[] = {
      "--db DIR or --target"},
     {"BothDatabases",
      {"--db", "/d", "--target", "sqlite:/e", "p"},
-     SearchRequest::kUsageError,
+     CommandRequest::kUsageError,
      "",
      "",
      "",
@@ -98,7 +98,7 @@ const ParseCase kParseCases[] = {
      "not both"},
     {"NoPhrase",
      {"--db", "/d"},
-     SearchRequest::kUsageError,
+     CommandRequest::kUsageError,
      "",
      "",
      "",
@@ -106,7 +106,7 @@ const ParseCase kParseCases[] = {
      "PHRASE"},
     {"BlankPhrase",
      {"--db", "/d", " ", "  "},
-     SearchRequest::kUsageError,
+     CommandRequest::kUsageError,
      "",
      "",
      "",
@@ -114,7 +114,7 @@ const ParseCase kParseCases[] = {
      "PHRASE"},
     {"MissingValue",
      {"p", "--db"},
-     SearchRequest::kUsageError,
+     CommandRequest::kUsageError,
      "",
      "",
      "",
@@ -122,7 +122,7 @@ const ParseCase kParseCases[] = {
      "--db needs a value"},
     {"EmptyValue",
      {"p", "--target="},
-     SearchRequest::kUsageError,
+     CommandRequest::kUsageError,
      "",
      "",
      "",
@@ -130,7 +130,7 @@ const ParseCase kParseCases[] = {
      "--target needs a value"},
     {"TableNotAName",
      {"--db", "/d", "--system", "X;DROP=d", "p"},
-     SearchRequest::kUsageError,
+     CommandRequest::kUsageError,
      "",
      "",
      "",
@@ -138,7 +138,7 @@ const ParseCase kParseCases[] = {
      "TABLE must be"},
     {"EmptyTable",
      {"--db", "/d", "--system", "=d", "p"},
-     SearchRequest::kUsageError,
+     CommandRequest::kUsageError,
      "",
      "",
      "",
@@ -146,7 +146,7 @@ const ParseCase kParseCases[] = {
      "TABLE must be"},
     {"BadProgress",
      {"--db", "/d", "--progress", "sometimes", "p"},
-     SearchRequest::kUsageError,
+     CommandRequest::kUsageError,
      "",
      "",
      "",
@@ -154,7 +154,7 @@ const ParseCase kParseCases[] = {
      "auto, always or never"},
     {"UnknownOption",
      {"--db", "/d", "--fast", "p"},
-     SearchRequest::kUsageError,
+     CommandRequest::kUsageError,
      "",
      "",
      "",
@@ -169,9 +169,9 @@ TEST_P(ParseSearchOptionsTest, ReadsTheCommandLine) {
   SearchOptions options;
   std::string error;
   ASSERT_EQ(ParseSearchOptions(c.args, &options, &error), c.request) << error;
-  if (c.request == SearchRequest::kUsageError) {
+  if (c.request == CommandRequest::kUsageError) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
-  } else if (c.request == SearchRequest::kSearch) {
+  } else if (c.request == CommandRequest::kRun) {
     EXPECT_EQ(options.target, c.target);
     EXPECT_EQ(options.phrase, c.phrase);
     EXPECT_EQ(Systems(options.systems), c.systems);
@@ -183,11 +183,11 @@ TEST(SearchFolderTest, KeepsTheFolderOfDbOnly) {
   SearchOptions options;
   std::string error;
   ASSERT_EQ(ParseSearchOptions(std::vector<std::string>{"--db", "demo", "p"}, &options, &error),
-            SearchRequest::kSearch);
+            CommandRequest::kRun);
   EXPECT_EQ(options.directory, "demo");
   ASSERT_EQ(ParseSearchOptions(std::vector<std::string>{"--target", "sqlite:demo", "p"}, &options,
                                &error),
-            SearchRequest::kSearch);
+            CommandRequest::kRun);
   EXPECT_EQ(options.directory, "");
 }
 
