@@ -61,26 +61,41 @@ std::u16string fromUtf8(std::string_view utf8) {
 
 std::string toUtf8(std::u16string_view utf16) {
   std::string out;
-  out.reserve(utf16.size() * 3);
+  toUtf8(utf16, &out);
+  return out;
+}
+
+void toUtf8(std::u16string_view utf16, std::string* out) {
+  // A UTF-16 unit never makes more than three bytes (a pair of two makes
+  // four), so the output fits in three bytes a unit.
+  out->resize(utf16.size() * 3);
+  auto* d = reinterpret_cast<uint8_t*>(out->data());
   const char16_t* s = utf16.data();
   const int32_t length = static_cast<int32_t>(utf16.size());
   int32_t i = 0;
   while (i < length) {
-    if (s[i] < 0x80) {
-      out.push_back(static_cast<char>(s[i++]));
+    const char16_t unit = s[i];
+    if (unit < 0x80) {  // The common cases, kept out of the encoder.
+      *d++ = static_cast<uint8_t>(s[i++]);
+      continue;
+    }
+    if (unit >= 0x800 && !U16_IS_SURROGATE(unit)) {
+      *d++ = static_cast<uint8_t>(0xE0 | (unit >> 12));
+      *d++ = static_cast<uint8_t>(0x80 | ((unit >> 6) & 0x3F));
+      *d++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+      ++i;
       continue;
     }
     UChar32 c;
     U16_NEXT(s, i, length, c);
     if (U_IS_SURROGATE(c)) c = 0xFFFD;  // an unpaired surrogate
-    uint8_t bytes[4];
     int32_t n = 0;
     UBool error = false;  // cannot be set: four bytes hold any scalar value
-    U8_APPEND(bytes, n, 4, c, error);
+    U8_APPEND(d, n, 4, c, error);
     (void)error;
-    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+    d += n;
   }
-  return out;
+  out->resize(static_cast<size_t>(d - reinterpret_cast<uint8_t*>(out->data())));
 }
 
 namespace {

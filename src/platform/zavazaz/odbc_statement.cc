@@ -3,6 +3,8 @@
 #include <array>
 #include <cassert>
 
+#include "pavex/text/text.h"
+
 namespace zavazaz {
 namespace {
 
@@ -26,8 +28,8 @@ std::string columnName(SQLUSMALLINT column) { return "reading column " + std::to
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(OdbcHandle statement, WideText sql, Damage* damage)
-    : statement_(std::move(statement)), sql_(std::move(sql)), damage_(damage) {}
+OdbcStatement::OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage)
+    : dbc_(dbc), statement_(std::move(statement)), sql_(std::move(sql)), damage_(damage) {}
 
 Status OdbcStatement::open(SQLHDBC dbc, std::string_view sql, Damage* damage,
                            std::unique_ptr<OdbcStatement>* statement) {
@@ -37,7 +39,7 @@ Status OdbcStatement::open(SQLHDBC dbc, std::string_view sql, Damage* damage,
   (void)SQLSetStmtAttrW(handle.get(), SQL_ATTR_CURSOR_TYPE,
                         reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_CURSOR_STATIC)), 0);
   std::unique_ptr<OdbcStatement> opened(
-      new OdbcStatement(std::move(handle), wideFromUtf8(sql), damage));
+      new OdbcStatement(dbc, std::move(handle), wideFromUtf8(sql), damage));
   if (Status status = opened->execute(); !status.isOk()) return status;
   *statement = std::move(opened);
   return Status::ok();
@@ -95,6 +97,8 @@ Status OdbcStatement::execute() {
   SQLULEN cursor = SQL_CURSOR_FORWARD_ONLY;
   (void)SQLGetStmtAttrW(statement_.get(), SQL_ATTR_CURSOR_TYPE, &cursor, 0, nullptr);
   cursor_ = cursor == SQL_CURSOR_STATIC ? Cursor::kScrollable : Cursor::kForwardOnly;
+  if (block_.bound()) block_.unbind(statement_.get());
+  (void)block_.bind(dbc_, statement_.get(), columns_);  // else values one by one
   position_ = Position::kBeforeFirst;
   return Status::ok();
 }
@@ -117,8 +121,9 @@ Status OdbcStatement::moveNext(Row* row) {
 
 Status OdbcStatement::fetch(SQLSMALLINT orientation, Row* row) {
   position_ = Position::kAfterLast;
-  row_.clear();
   if (columns_ == 0) return Status::ok();  // a statement without rows
+  if (block_.bound()) return fetchFromBlock(orientation, row);
+  row_.clear();
   const SQLRETURN rc = SQLFetchScroll(statement_.get(), orientation, 0);
   if (rc == SQL_NO_DATA) return Status::ok();
   if (Status status = statement_.check(rc, "fetching a row", damage_); !status.isOk()) {
@@ -130,6 +135,58 @@ Status OdbcStatement::fetch(SQLSMALLINT orientation, Row* row) {
   }
   position_ = Position::kOnRow;
   *row = Row::kCurrent;
+  return Status::ok();
+}
+
+Status OdbcStatement::fetchFromBlock(SQLSMALLINT orientation, Row* row) {
+  if (orientation == SQL_FETCH_NEXT && blockRow_ + 1 < block_.rows()) {
+    ++blockRow_;
+  } else {
+    const SQLRETURN rc = block_.fetch(statement_.get(), orientation);
+    if (rc == SQL_NO_DATA) return Status::ok();
+    if (Status status = statement_.check(rc, "fetching a row", damage_); !status.isOk()) {
+      return status;
+    }
+    if (block_.rows() == 0) return Status::ok();
+    blockRow_ = 0;
+  }
+  if (Status status = readRowOfBlock(blockRow_); !status.isOk()) return status;
+  position_ = Position::kOnRow;
+  *row = Row::kCurrent;
+  return Status::ok();
+}
+
+Status OdbcStatement::readRowOfBlock(size_t row) {
+  if (block_.rowFailed(row)) return statement_.check(SQL_ERROR, "fetching a row", damage_);
+  // The strings of the row before keep their storage for this row's texts.
+  row_.resize(static_cast<size_t>(columns_));
+  for (int32_t column = 1; column <= columns_; ++column) {
+    std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
+    const SQLWCHAR* text = nullptr;
+    size_t units = 0;
+    switch (block_.cell(row, column, &text, &units)) {
+      case OdbcRowBlock::Cell::kNull:
+        value.reset();
+        break;
+      case OdbcRowBlock::Cell::kText:
+        if (!value) value.emplace();
+        pavex::text::toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), units),
+                            &*value);
+        break;
+      case OdbcRowBlock::Cell::kCut: {
+        // Read whole from the row, with the cursor placed on it.
+        const SQLRETURN rc = SQLSetPos(statement_.get(), static_cast<SQLSETPOSIROW>(row + 1),
+                                       SQL_POSITION, SQL_LOCK_NO_CHANGE);
+        if (Status status = statement_.check(rc, columnName(column), damage_); !status.isOk()) {
+          return status;
+        }
+        if (Status status = readValue(static_cast<SQLUSMALLINT>(column), &value); !status.isOk()) {
+          return status;
+        }
+        break;
+      }
+    }
+  }
   return Status::ok();
 }
 
@@ -183,6 +240,17 @@ Value OdbcStatement::text(int32_t column, std::string* text) {
   const std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
   if (!value) {
     text->clear();
+    return Value::kNull;
+  }
+  *text = *value;
+  return Value::kText;
+}
+
+Value OdbcStatement::textView(int32_t column, std::string_view* text) {
+  assert(hasRow() && column >= 1 && column <= columns_);
+  const std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
+  if (!value) {
+    *text = {};
     return Value::kNull;
   }
   *text = *value;

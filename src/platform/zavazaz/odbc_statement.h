@@ -1,13 +1,15 @@
 // The statements of the ODBC backend.
 //
-// A query runs when it is opened. Its rows come one at a time through a
-// static cursor, which can go back to the first row; where the driver gives
-// a forward-only cursor instead, going back runs the query again. Each row
-// is read whole when it becomes current, column by column in SELECT order,
-// through SQLGetData in pieces of a fixed size (so a long value needs no
-// buffer of its size up front), and kept until the next move: columns can
-// then be read in any order and more than once, which a forward-only driver
-// does not allow, and a failing read shows as a failing move.
+// A query runs when it is opened. Its rows come through a static cursor,
+// which can go back to the first row; where the driver gives a forward-only
+// cursor instead, going back runs the query again. Where every column's text
+// has a known width (see OdbcRowBlock), rows come a block at a time into
+// bound buffers; otherwise, and for a value that does not fit its buffer,
+// values are read through SQLGetData in pieces of a fixed size (so a long
+// value needs no buffer of its size up front). Each row is read whole when
+// it becomes current and kept as UTF-8 until the next move: columns can then
+// be read in any order and more than once, which a forward-only driver does
+// not allow, and a failing read shows as a failing move.
 #pragma once
 
 #include <optional>
@@ -16,6 +18,7 @@
 
 #include "backend.h"
 #include "odbc_handle.h"
+#include "odbc_row_block.h"
 
 namespace zavazaz {
 
@@ -41,6 +44,8 @@ class OdbcStatement final : public Statement {
   bool hasRow() const override { return position_ == Position::kOnRow; }
   int32_t columnCount() const override { return columns_; }
   Value text(int32_t column, std::string* text) override;
+  // The row's own text, without a copy.
+  Value textView(int32_t column, std::string_view* text) override;
   // By the column's SQL type; a NUMERIC or DECIMAL value is an integer when
   // its text is a whole number.
   ValueKind kind(int32_t column) override;
@@ -49,13 +54,19 @@ class OdbcStatement final : public Statement {
   enum class Position { kBeforeFirst, kOnRow, kAfterLast };
   enum class Cursor { kScrollable, kForwardOnly };
 
-  OdbcStatement(OdbcHandle statement, WideText sql, Damage* damage);
+  OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage);
 
   Status execute();
   Status fetch(SQLSMALLINT orientation, Row* row);
+  // Makes the next row of the block current, fetching the block ORIENTATION
+  // names when the one fetched last has no row left.
+  Status fetchFromBlock(SQLSMALLINT orientation, Row* row);
   Status readRow();
+  // Reads row ROW (0-based) of the block.
+  Status readRowOfBlock(size_t row);
   Status readValue(SQLUSMALLINT column, std::optional<std::string>* value);
 
+  SQLHDBC dbc_;
   OdbcHandle statement_;
   WideText sql_;
   Damage* damage_;
@@ -64,6 +75,8 @@ class OdbcStatement final : public Statement {
   Position position_ = Position::kBeforeFirst;
   Cursor cursor_ = Cursor::kForwardOnly;
   std::vector<std::optional<std::string>> row_;  // nullopt: NULL
+  OdbcRowBlock block_;
+  size_t blockRow_ = 0;  // the current row's place in the block
 };
 
 }  // namespace zavazaz

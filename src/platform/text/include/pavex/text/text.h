@@ -19,6 +19,7 @@ std::string toUtf8(std::u16string_view utf16);
 // caller converting value after value allocates nothing once it is large
 // enough.
 void fromUtf8(std::string_view utf8, std::u16string* out);
+void toUtf8(std::u16string_view utf16, std::string* out);
 
 // The narrow text of the database-access library. It is UTF-8 unless the
 // current locale's codeset is another one other than plain ASCII (the "C"

@@ -1,0 +1,60 @@
+// The rows of an ODBC query fetched a block at a time into buffers bound to
+// its columns, each value as wide text: one driver call per block instead of
+// one per value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "odbc_handle.h"
+
+namespace zavazaz {
+
+class OdbcRowBlock {
+ public:
+  // What a bound buffer holds of a value.
+  enum class Cell {
+    kNull,
+    kText,
+    kCut,  // the value did not fit: read it with SQLGetData instead
+  };
+
+  // Binds every one of the COLUMNS columns of the executed query STATEMENT
+  // and sets its row array size, when the driver can read a column of a
+  // row of a block with SQLGetData too and every column's text has a known
+  // width of at most kMaxCharacters. False, with nothing bound, otherwise:
+  // the caller then reads each value with SQLGetData.
+  [[nodiscard]] bool bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns);
+  // Unbinds the columns and sets the row array size back to one row.
+  void unbind(SQLHSTMT statement);
+  bool bound() const { return !columns_.empty(); }
+
+  // Fetches the block ORIENTATION names (SQL_FETCH_NEXT, SQL_FETCH_FIRST);
+  // the driver's result.
+  SQLRETURN fetch(SQLHSTMT statement, SQLSMALLINT orientation);
+  // The rows the last fetch gave.
+  size_t rows() const { return rowsFetched_; }
+  // Whether ROW (0-based) of the block could not be read.
+  bool rowFailed(size_t row) const;
+  // REQUIRES: row < rows(), 1 <= column <= the columns bound.
+  // What the buffer of COLUMN holds in ROW; for kText, the text (up to the
+  // driver's NUL) in *text and *units.
+  Cell cell(size_t row, int32_t column, const SQLWCHAR** text, size_t* units) const;
+
+  // The widest text bound, in characters.
+  static constexpr SQLLEN kMaxCharacters = 4000;
+
+ private:
+  struct Column {
+    size_t units;  // per row, with room for the NUL
+    std::vector<SQLWCHAR> text;
+    std::vector<SQLLEN> indicators;
+  };
+
+  std::vector<Column> columns_;
+  std::vector<SQLUSMALLINT> status_;
+  SQLULEN rowsFetched_ = 0;
+};
+
+}  // namespace zavazaz
