@@ -119,6 +119,26 @@ ZAVAZAZ_API int32_t odbc_RollbackTrans(int32_t hdbc);
  * reason is then in zvz_LastError(0)). */
 ZAVAZAZ_API int32_t zvz_Connect(const char* target);
 
+/* Opens a connection to TARGET as zvz_Connect does, in MODE:
+ *   ZVZ_MODE_READ_WRITE   what zvz_Connect does.
+ *   ZVZ_MODE_READ_ONLY    for a "sqlite:DIR" target, the databases are only
+ *                         read: DIR, DIR/TESK_SYS.db and DIR/TESK_DATA.db must
+ *                         exist (nothing is created), every database file is
+ *                         opened for reading only, so that a statement that
+ *                         would change one fails, and none is put in WAL
+ *                         mode. A database in WAL mode is read in a folder
+ *                         that cannot be written (read-only media) too; in a
+ *                         folder that can, SQLite's shared index files of a
+ *                         WAL database (NAME.db-shm, NAME.db-wal) may appear,
+ *                         as for every reader of one. A failure names the
+ *                         file at fault. For an "odbc:" target the mode asks
+ *                         nothing of the server: the account's rights decide.
+ * Returns a connection handle above 0, or 0 (the reason is then in
+ * zvz_LastError(0)), also for an unknown MODE. */
+#define ZVZ_MODE_READ_WRITE 0
+#define ZVZ_MODE_READ_ONLY 1
+ZAVAZAZ_API int32_t zvz_ConnectMode(const char* target, int32_t mode);
+
 /* Opens a connection to TARGET as zvz_Connect does, for the host's own use
  * beside the connections it hands to components: its handle, and the
  * handles of the statements opened on it, are taken from ranges of their own

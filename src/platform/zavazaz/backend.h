@@ -131,16 +131,22 @@ class Connection {
   virtual void setProgress(Progress* progress) = 0;
 };
 
+// How a connection may use its databases (see zvz_ConnectMode).
+enum class OpenMode { kReadWrite, kReadOnly };
+
 // Opens a connection to TARGET, "scheme:rest" (see zvz_Connect). Stores it in
 // *connection on success.
-Status openConnection(std::string_view target, std::unique_ptr<Connection>* connection);
+Status openConnection(std::string_view target, OpenMode mode,
+                      std::unique_ptr<Connection>* connection);
 
 // The SQLite backend: DIRECTORY holds one file NAME.db per database.
-Status openSqliteConnection(std::string_view directory, std::unique_ptr<Connection>* connection);
+Status openSqliteConnection(std::string_view directory, OpenMode mode,
+                            std::unique_ptr<Connection>* connection);
 
 // The ODBC backend, through the driver manager: CONNECTION_STRING goes to
-// SQLDriverConnect (see odbc_connection.h).
-Status openOdbcConnection(std::string_view connectionString,
+// SQLDriverConnect (see odbc_connection.h). MODE asks nothing of the server:
+// what the account may change is the server's to say.
+Status openOdbcConnection(std::string_view connectionString, OpenMode mode,
                           std::unique_ptr<Connection>* connection);
 
 }  // namespace zavazaz

@@ -6,7 +6,8 @@
 namespace zavazaz {
 namespace {
 
-using Opener = Status (*)(std::string_view rest, std::unique_ptr<Connection>* connection);
+using Opener = Status (*)(std::string_view rest, OpenMode mode,
+                          std::unique_ptr<Connection>* connection);
 
 struct Scheme {
   std::string_view prefix;
@@ -20,10 +21,11 @@ constexpr std::array kSchemes{
 
 }  // namespace
 
-Status openConnection(std::string_view target, std::unique_ptr<Connection>* connection) {
+Status openConnection(std::string_view target, OpenMode mode,
+                      std::unique_ptr<Connection>* connection) {
   for (const Scheme& scheme : kSchemes) {
     if (target.starts_with(scheme.prefix)) {
-      return scheme.open(target.substr(scheme.prefix.size()), connection);
+      return scheme.open(target.substr(scheme.prefix.size()), mode, connection);
     }
   }
   return Status::error("unknown target \"" + std::string(target) +

@@ -10,8 +10,8 @@ using zavazaz::guarded;
 
 namespace {
 
-// Opens a connection to TARGET whose handles come from RANGE.
-int32_t connectIn(zavazaz::HandleRange range, const char* target) {
+// Opens a connection to TARGET in MODE whose handles come from RANGE.
+int32_t connectIn(zavazaz::HandleRange range, const char* target, zavazaz::OpenMode mode) {
   return guarded(0, [&]() -> int32_t {
     zavazaz::Globals& g = globals();
     if (!target) {
@@ -19,7 +19,7 @@ int32_t connectIn(zavazaz::HandleRange range, const char* target) {
       return 0;
     }
     std::unique_ptr<zavazaz::Connection> connection;
-    const zavazaz::Status status = zavazaz::openConnection(target, &connection);
+    const zavazaz::Status status = zavazaz::openConnection(target, mode, &connection);
     if (!status.isOk()) {
       g.connectError = zavazaz::narrowFromUtf8(status.message());
       return 0;
@@ -48,11 +48,23 @@ int32_t columnType(zavazaz::ValueKind kind) {
 extern "C" {
 
 int32_t zvz_Connect(const char* target) {
-  return connectIn(zavazaz::HandleRange::kComponent, target);
+  return connectIn(zavazaz::HandleRange::kComponent, target, zavazaz::OpenMode::kReadWrite);
+}
+
+int32_t zvz_ConnectMode(const char* target, int32_t mode) {
+  switch (mode) {
+    case ZVZ_MODE_READ_WRITE:
+      return connectIn(zavazaz::HandleRange::kComponent, target, zavazaz::OpenMode::kReadWrite);
+    case ZVZ_MODE_READ_ONLY:
+      return connectIn(zavazaz::HandleRange::kComponent, target, zavazaz::OpenMode::kReadOnly);
+    default:
+      globals().connectError = "unknown connection mode " + std::to_string(mode);
+      return 0;
+  }
 }
 
 int32_t zvz_ConnectSide(const char* target) {
-  return connectIn(zavazaz::HandleRange::kSide, target);
+  return connectIn(zavazaz::HandleRange::kSide, target, zavazaz::OpenMode::kReadWrite);
 }
 
 void zvz_Disconnect(int32_t hdbc) {

@@ -51,7 +51,7 @@ Status dbmsName(const OdbcHandle& dbc, std::string* name) {
 
 }  // namespace
 
-Status openOdbcConnection(std::string_view connectionString,
+Status openOdbcConnection(std::string_view connectionString, OpenMode,
                           std::unique_ptr<Connection>* connection) {
   if (connectionString.size() > 4096) return Status::error("the connection string is too long");
   OdbcHandle env;

@@ -1,6 +1,11 @@
 // The SQLite backend: its statements, its connection and how it is opened.
+#include <unistd.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "identifier.h"
 #include "pavex/text/text.h"
@@ -98,12 +103,40 @@ int authorize(void*, int action, const char*, const char*, const char*, const ch
   return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
 }
 
-Status attach(sqlite3* db, const DatabaseFile& file) {
+// The name SQLite opens FILE by. Read-only, it is a URI asking for reading
+// only; a database in a folder that cannot be written, with no write-ahead
+// log beside it, is opened as immutable: no writer can be at work there (it
+// would need the log), and SQLite could not make the shared index it wants
+// for reading a WAL database.
+std::string openName(const DatabaseFile& file, OpenMode mode) {
+  if (mode == OpenMode::kReadWrite) return file.path;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : file.path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || std::strchr("/-._~", c) != nullptr) {
+      uri.push_back(c);
+    } else {
+      uri.push_back('%');
+      uri.push_back(kHex[byte >> 4]);
+      uri.push_back(kHex[byte & 0xf]);
+    }
+  }
+  uri += "?mode=ro";
+  const std::string folder = file.path.substr(0, file.path.rfind('/') + 1);
+  std::error_code error;
+  if (::access(folder.c_str(), W_OK) != 0 && !std::filesystem::exists(file.path + "-wal", error)) {
+    uri += "&immutable=1";
+  }
+  return uri;
+}
+
+Status attach(sqlite3* db, const DatabaseFile& file, OpenMode mode) {
   const std::string sql = "ATTACH ?1 AS \"" + file.name + "\"";
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
   if (rc == SQLITE_OK) {
-    sqlite3_bind_text(statement, 1, file.path.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 1, openName(file, mode).c_str(), -1, SQLITE_TRANSIENT);
     rc = sqlite3_step(statement);
   }
   sqlite3_finalize(statement);
@@ -111,11 +144,14 @@ Status attach(sqlite3* db, const DatabaseFile& file) {
 }
 
 // Puts the database in WAL mode where it can be (a file that another
-// connection holds in another mode stays as it is), then reads its schema to
-// find out whether it is a database at all.
-Status prepareDatabase(sqlite3* db, const DatabaseFile& file) {
+// connection holds in another mode stays as it is, and one only read is left
+// as it is), then reads its schema to find out whether it is a database at
+// all.
+Status prepareDatabase(sqlite3* db, const DatabaseFile& file, OpenMode mode) {
   const std::string schema = "\"" + file.name + "\"";
-  sqlite3_exec(db, ("PRAGMA " + schema + ".journal_mode=WAL").c_str(), nullptr, nullptr, nullptr);
+  if (mode == OpenMode::kReadWrite) {
+    sqlite3_exec(db, ("PRAGMA " + schema + ".journal_mode=WAL").c_str(), nullptr, nullptr, nullptr);
+  }
   const std::string check = "SELECT count(*) FROM " + schema + ".sqlite_schema";
   if (sqlite3_exec(db, check.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     return Status::error(file.path + ": " + sqlite3_errmsg(db));
@@ -123,7 +159,9 @@ Status prepareDatabase(sqlite3* db, const DatabaseFile& file) {
   return Status::ok();
 }
 
-Status openDatabases(sqlite3* db, const std::vector<DatabaseFile>& files) {
+// Attaches every database after the first, each checked before the next, so
+// that a failure names the file at fault.
+Status openDatabases(sqlite3* db, const std::vector<DatabaseFile>& files, OpenMode mode) {
   // The main schema takes the system database's name; the text must stay.
   sqlite3_db_config(db, SQLITE_DBCONFIG_MAINDBNAME, kSystemDatabase);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -132,11 +170,11 @@ Status openDatabases(sqlite3* db, const std::vector<DatabaseFile>& files) {
     return Status::error("the folder holds more than " + std::to_string(attachable + 1) +
                          " databases");
   }
-  for (size_t i = 1; i < files.size(); ++i) {
-    if (Status status = attach(db, files[i]); !status.isOk()) return status;
-  }
-  for (const DatabaseFile& file : files) {
-    if (Status status = prepareDatabase(db, file); !status.isOk()) return status;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) {
+      if (Status status = attach(db, files[i], mode); !status.isOk()) return status;
+    }
+    if (Status status = prepareDatabase(db, files[i], mode); !status.isOk()) return status;
   }
   sqlite3_set_authorizer(db, &authorize, nullptr);
   return Status::ok();
@@ -244,22 +282,24 @@ Status SqliteConnection::rollback() {
   return run("ROLLBACK");
 }
 
-Status openSqliteConnection(std::string_view directory, std::unique_ptr<Connection>* connection) {
+Status openSqliteConnection(std::string_view directory, OpenMode mode,
+                            std::unique_ptr<Connection>* connection) {
   std::vector<DatabaseFile> files;
-  if (Status status = listDatabaseFiles(directory, &files); !status.isOk()) return status;
+  if (Status status = listDatabaseFiles(directory, mode, &files); !status.isOk()) return status;
   sqlite3* db = nullptr;
   // A connection and its statements are used on one thread at a time (see
   // zavazaz.h), so SQLite need not lock the connection on every call: that
   // was a lock and an unlock per row moved and per value read.
-  const int rc =
-      sqlite3_open_v2(files[0].path.c_str(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int flags = mode == OpenMode::kReadOnly
+                        ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(openName(files[0], mode).c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     Status status = Status::error(files[0].path + ": " + (db ? sqlite3_errmsg(db) : "no memory"));
     sqlite3_close_v2(db);
     return status;
   }
-  if (Status status = openDatabases(db, files); !status.isOk()) {
+  if (Status status = openDatabases(db, files, mode); !status.isOk()) {
     sqlite3_close_v2(db);
     return status;
   }

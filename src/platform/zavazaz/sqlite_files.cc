@@ -23,16 +23,28 @@ DatabaseFile fileOf(const fs::path& directory, std::string name) {
 
 }  // namespace
 
-Status listDatabaseFiles(std::string_view directory, std::vector<DatabaseFile>* files) {
+Status listDatabaseFiles(std::string_view directory, OpenMode mode,
+                         std::vector<DatabaseFile>* files) {
   files->clear();
   if (directory.empty()) return Status::error("the sqlite: target names no folder");
   std::error_code error;
   const fs::path folder = fs::absolute(fs::path(directory), error);
-  if (!error) fs::create_directories(folder, error);
+  if (!error && mode == OpenMode::kReadWrite) fs::create_directories(folder, error);
+  if (!error && mode == OpenMode::kReadOnly && !fs::is_directory(folder, error) && !error) {
+    return Status::error(folder.string() + ": no such folder");
+  }
   if (error) return Status::error(std::string(directory) + ": " + error.message());
 
   files->push_back(fileOf(folder, kSystemDatabase));
   files->push_back(fileOf(folder, kDataDatabase));
+  if (mode == OpenMode::kReadOnly) {
+    for (const DatabaseFile& file : *files) {
+      if (!fs::is_regular_file(file.path, error)) {
+        return Status::error(file.path + ": " +
+                             (error ? error.message() : "no such database file"));
+      }
+    }
+  }
   std::vector<DatabaseFile> others;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const fs::path& path = it->path();

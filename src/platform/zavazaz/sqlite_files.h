@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backend.h"
 #include "status.h"
 
 namespace zavazaz {
@@ -17,11 +18,14 @@ struct DatabaseFile {
   std::string path;  // absolute: DIR/NAME.db
 };
 
-// Creates DIRECTORY (and its parents) when missing and lists its databases:
-// "TESK_SYS" first and "TESK_DATA" second, whether their files exist yet or
-// not, then every other file NAME.db whose NAME is a plain identifier, in
-// byte order of the names. A name equal to a listed one but for case is
-// left out: SQL could not tell the two apart.
-Status listDatabaseFiles(std::string_view directory, std::vector<DatabaseFile>* files);
+// Lists the databases of DIRECTORY: "TESK_SYS" first and "TESK_DATA" second,
+// then every other file NAME.db whose NAME is a plain identifier, in byte
+// order of the names. A name equal to a listed one but for case is left out:
+// SQL could not tell the two apart. With kReadWrite DIRECTORY (and its
+// parents) is created when missing and the first two are listed whether their
+// files exist yet or not; with kReadOnly nothing is created, and a missing
+// folder or file of the first two is an error that names it.
+Status listDatabaseFiles(std::string_view directory, OpenMode mode,
+                         std::vector<DatabaseFile>* files);
 
 }  // namespace zavazaz
