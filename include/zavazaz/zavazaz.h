@@ -180,6 +180,14 @@ ZAVAZAZ_API const char* zvz_LastError(int32_t hdbc);
 #define ZVZ_FAILURE_CONNECTION_LOST 2
 ZAVAZAZ_API int32_t zvz_LastFailure(int32_t hdbc);
 
+/* TARGET as it may be shown to a person or written to a log: the value of
+ * every PWD and PASSWORD key of an "odbc:" connection string becomes "***".
+ * Writes it into BUFFER (SIZE bytes; cut to SIZE - 1 bytes and
+ * NUL-terminated when SIZE > 0) and returns its whole length without the
+ * NUL, so that a caller can size BUFFER; 0 for a NULL TARGET. The library's
+ * own messages (zvz_LastError) never show a password. */
+ZAVAZAZ_API int32_t zvz_ShownTarget(const char* target, char* buffer, int32_t size);
+
 /* The number of statements open on HDBC (0 for an unknown handle), or on
  * every connection together when HDBC is 0. */
 ZAVAZAZ_API int32_t zvz_OpenStatementCount(int32_t hdbc);

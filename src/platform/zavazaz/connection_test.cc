@@ -1,4 +1,5 @@
 // Opening connections, selecting databases, and handles that are bad.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -55,6 +56,21 @@ TEST(ConnectTest, RefusedTargetsSayWhy) {
     EXPECT_EQ(zvz_Connect(c.target), 0) << c.name;
     EXPECT_STRNE(zvz_LastError(0), "") << c.name;
   }
+}
+
+TEST(ConnectTest, ShownTargetsHideThePassword) {
+  const char* target = "odbc:DRIVER={NoSuchDriver};UID=u;PWD=hunter2;";
+  char buffer[64];
+  const int32_t length = zvz_ShownTarget(target, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "odbc:DRIVER={NoSuchDriver};UID=u;PWD=***;");
+  EXPECT_EQ(length, static_cast<int32_t>(std::strlen(buffer)));
+  char small[6] = "xxxxx";
+  EXPECT_EQ(zvz_ShownTarget(target, small, sizeof small), length);
+  EXPECT_STREQ(small, "odbc:");
+  EXPECT_EQ(zvz_ShownTarget(target, nullptr, 0), length);
+  EXPECT_EQ(zvz_ShownTarget(nullptr, buffer, sizeof buffer), 0);
+  EXPECT_EQ(zvz_Connect(target), 0);
+  EXPECT_EQ(std::string(zvz_LastError(0)).find("hunter2"), std::string::npos) << zvz_LastError(0);
 }
 
 TEST(ConnectTest, AFileThatIsNoDatabaseFailsTheConnect) {

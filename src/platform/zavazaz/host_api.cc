@@ -1,8 +1,13 @@
 // What a host needs around the component's operations. None of these calls
 // is traced or counted by the fault injector.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "globals.h"
 #include "guard.h"
 #include "narrow_text.h"
+#include "shown_target.h"
 #include "zavazaz/zavazaz.h"
 
 using zavazaz::globals;
@@ -21,7 +26,9 @@ int32_t connectIn(zavazaz::HandleRange range, const char* target, zavazaz::OpenM
     std::unique_ptr<zavazaz::Connection> connection;
     const zavazaz::Status status = zavazaz::openConnection(target, mode, &connection);
     if (!status.isOk()) {
-      g.connectError = zavazaz::narrowFromUtf8(status.message());
+      // A driver's message may quote the connection string, password and all.
+      g.connectError = zavazaz::narrowFromUtf8(
+          zavazaz::withTargetShown(status.message(), zavazaz::utf8FromNarrow(target)));
       return 0;
     }
     g.connectError.clear();
@@ -94,6 +101,20 @@ int32_t zvz_LastFailure(int32_t hdbc) {
   if (entry->lastError.empty()) return ZVZ_FAILURE_NONE;
   return entry->lastFailure == zavazaz::Failure::kConnectionLost ? ZVZ_FAILURE_CONNECTION_LOST
                                                                  : ZVZ_FAILURE_FAILED;
+}
+
+int32_t zvz_ShownTarget(const char* target, char* buffer, int32_t size) {
+  return guarded(0, [&]() -> int32_t {
+    if (!target) return 0;
+    const std::string shown =
+        zavazaz::narrowFromUtf8(zavazaz::shownTarget(zavazaz::utf8FromNarrow(target)));
+    if (buffer && size > 0) {
+      const size_t copied = std::min(shown.size(), static_cast<size_t>(size - 1));
+      std::memcpy(buffer, shown.data(), copied);
+      buffer[copied] = '\0';
+    }
+    return static_cast<int32_t>(std::min<size_t>(shown.size(), INT32_MAX));
+  });
 }
 
 int32_t zvz_OpenStatementCount(int32_t hdbc) { return globals().handles.statementCount(hdbc); }
