@@ -21,6 +21,7 @@ constexpr Message kMessages[] = {
     {E_UNEXPECTED, "Catastrophic failure"},
     {E_OUTOFMEMORY, "Not enough memory"},
     {E_INVALIDARG, "The parameter is incorrect"},
+    {E_TOO_MANY_OPEN_FILES, "Too many open files"},
     {CLASS_E_NOAGGREGATION, "Class does not support aggregation"},
     {CLASS_E_CLASSNOTAVAILABLE, "ClassFactory cannot supply requested class"},
     {REGDB_E_READREGDB, "Could not read key from registry"},

@@ -1,4 +1,9 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -193,6 +198,26 @@ TEST_F(RegistrationStoreTest, AMalformedFileIsReportedAndLeftAlone) {
   EXPECT_EQ(registerServer(second), REGDB_E_READREGDB);
   EXPECT_EQ(unregisterServer(kFirst), REGDB_E_READREGDB);
   EXPECT_EQ(registry.text(), malformed);
+}
+
+// A process out of file descriptors is told so, not that the store is bad.
+TEST_F(RegistrationStoreTest, NoDescriptorLeftIsNotABadStore) {
+  ASSERT_EQ(registerServer(first), S_OK);
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  rlimit low = limit;
+  low.rlim_cur = 256;  // a few to use up, whatever the system's limit
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> held;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+  const int exhausted = errno;
+  CLSID clsid;
+  const HRESULT hr = clsidFromProgId(u"Pavex.TeskCLS_VornSearch", &clsid);
+  for (const int fd : held) ::close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  ASSERT_EQ(exhausted, EMFILE);
+  EXPECT_EQ(hr, E_TOO_MANY_OPEN_FILES) << hresultMessage(hr);
+  EXPECT_EQ(clsidFromProgId(u"Pavex.TeskCLS_VornSearch", &clsid), S_OK);
 }
 
 TEST_F(RegistrationStoreTest, LeavesNoTemporaryFilesBehind) {

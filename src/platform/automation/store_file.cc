@@ -38,7 +38,11 @@ class FileDescriptor {
 HRESULT readText(const std::filesystem::path& path, std::string* text) {
   text->clear();
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.isOpen()) return errno == ENOENT ? S_OK : REGDB_E_READREGDB;
+  if (!file.isOpen()) {
+    if (errno == ENOENT) return S_OK;
+    // Out of descriptors says nothing about the store itself.
+    return errno == EMFILE || errno == ENFILE ? E_TOO_MANY_OPEN_FILES : REGDB_E_READREGDB;
+  }
   char buffer[8192];
   for (;;) {
     const ssize_t n = ::read(file.get(), buffer, sizeof buffer);

@@ -28,6 +28,8 @@ inline constexpr HRESULT E_FAIL = hresultFromBits(0x80004005);
 inline constexpr HRESULT E_UNEXPECTED = hresultFromBits(0x8000FFFF);
 inline constexpr HRESULT E_OUTOFMEMORY = hresultFromBits(0x8007000E);
 inline constexpr HRESULT E_INVALIDARG = hresultFromBits(0x80070057);
+// The process (or the system) has no file descriptor left to open a file.
+inline constexpr HRESULT E_TOO_MANY_OPEN_FILES = hresultFromBits(0x80070004);
 
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = hresultFromBits(0x80040110);
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = hresultFromBits(0x80040111);

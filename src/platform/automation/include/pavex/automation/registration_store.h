@@ -27,7 +27,8 @@
 // register` at once) take turns through a lock file beside it. Sections the
 // change is not about, of any kind, are kept; comments are not.
 // A file that cannot be read or parsed gives REGDB_E_READREGDB, a file that
-// cannot be written REGDB_E_WRITEREGDB (the store is then unchanged).
+// cannot be written REGDB_E_WRITEREGDB (the store is then unchanged); a
+// process out of file descriptors E_TOO_MANY_OPEN_FILES.
 #pragma once
 
 #include <filesystem>
