@@ -1,6 +1,8 @@
 #include "hostkit/db_connection.h"
 
 #include <cassert>
+#include <filesystem>
+#include <system_error>
 
 #include "dbaccess/library.h"
 #include "dbaccess/sql_text.h"
@@ -20,8 +22,11 @@ std::u16string Wide(std::string_view utf8) { return text::fromUtf8(utf8); }
 
 }  // namespace
 
-std::unique_ptr<DbConnection> DbConnection::open(const std::string& target, std::string* error) {
-  const std::int32_t hdbc = zvz_Connect(text::toNarrow(Wide(target)).c_str());
+std::unique_ptr<DbConnection> DbConnection::open(const std::string& target, DbAccess access,
+                                                 std::string* error) {
+  const std::int32_t hdbc =
+      zvz_ConnectMode(text::toNarrow(Wide(target)).c_str(),
+                      access == DbAccess::kReadOnly ? ZVZ_MODE_READ_ONLY : ZVZ_MODE_READ_WRITE);
   if (hdbc <= 0) {
     const char* reason = zvz_LastError(0);
     *error = reason ? text::toUtf8(text::fromNarrow(reason)) : std::string();
@@ -29,6 +34,33 @@ std::unique_ptr<DbConnection> DbConnection::open(const std::string& target, std:
     return nullptr;
   }
   return std::unique_ptr<DbConnection>(new DbConnection(hdbc));
+}
+
+bool HasDatabaseFolder(const std::string& directory, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  const fs::file_status folder = fs::status(directory, failure);
+  if (!failure && fs::is_directory(folder)) {
+    const fs::path system = fs::path(directory) / "TESK_SYS.db";
+    if (fs::is_regular_file(fs::status(system, failure))) return true;
+    if (failure && failure != std::errc::no_such_file_or_directory) {
+      *error = "cannot read " + system.string() + ": " + failure.message();
+      return false;
+    }
+  } else if (failure && failure != std::errc::no_such_file_or_directory) {
+    *error = "cannot read " + directory + ": " + failure.message();
+    return false;
+  }
+  *error =
+      "no database in " + directory + " (pavex init-db DIR creates one, --demo with sample data)";
+  return false;
+}
+
+std::string ShownTarget(std::string_view target) {
+  const std::string narrow = text::toNarrow(Wide(target));
+  std::string shown(static_cast<size_t>(zvz_ShownTarget(narrow.c_str(), nullptr, 0)) + 1, '\0');
+  shown.resize(zvz_ShownTarget(narrow.c_str(), shown.data(), static_cast<int32_t>(shown.size())));
+  return text::toUtf8(text::fromNarrow(shown));
 }
 
 DbConnection::~DbConnection() { zvz_Disconnect(hdbc_); }

@@ -16,13 +16,20 @@ namespace pavex::host {
 // One row of a query: each value as text, NULL as "".
 using TextRow = std::vector<std::string>;
 
+// What a connection may do to its databases.
+enum class DbAccess {
+  kReadWrite,  // what the library does by default: a missing database is created
+  kReadOnly,   // read only: nothing is created or changed (zvz_ConnectMode)
+};
+
 // An open connection; closed (and an open transaction rolled back) when
 // destroyed. Not copyable; used on one thread.
 class DbConnection {
  public:
-  // Opens TARGET ("sqlite:DIR", "odbc:..."). nullptr with *error set to the
-  // library's reason when it cannot.
-  static std::unique_ptr<DbConnection> open(const std::string& target, std::string* error);
+  // Opens TARGET ("sqlite:DIR", "odbc:...") for ACCESS. nullptr with *error
+  // set to the library's reason when it cannot.
+  static std::unique_ptr<DbConnection> open(const std::string& target, DbAccess access,
+                                            std::string* error);
 
   ~DbConnection();
   DbConnection(const DbConnection&) = delete;
@@ -58,6 +65,16 @@ class DbConnection {
 
   std::int32_t hdbc_;
 };
+
+// Whether DIRECTORY holds a database that init-db made (its TESK_SYS.db), so
+// that a tool opens only a folder that is there. False with *error saying
+// what is wrong: a folder that cannot be read (and why), or no database in it
+// (and how to make one).
+[[nodiscard]] bool HasDatabaseFolder(const std::string& directory, std::string* error);
+
+// TARGET as it may be shown to a person or in a log: the values of its
+// password keys masked (zvz_ShownTarget). UTF-8 in and out.
+std::string ShownTarget(std::string_view target);
 
 // Text placed into a statement as one SQL string literal: between
 // apostrophes, each apostrophe inside written twice.

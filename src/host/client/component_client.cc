@@ -6,9 +6,11 @@
 #include <limits>
 
 #include "pavex/automation/activation.h"
+#include "pavex/automation/class_factory.h"
 #include "pavex/automation/com_ptr.h"
 #include "pavex/automation/connection_point.h"
 #include "pavex/automation/late_binding.h"
+#include "pavex/automation/registration_store.h"
 #include "pavex/automation/variant.h"
 #include "pavex/pavex.h"
 #include "pavex/text/text.h"
@@ -150,22 +152,64 @@ class LateBoundComponent final : public ComponentObject {
   std::uint32_t cookie_;
 };
 
-}  // namespace
+// Why an activation through the registration store failed, in the words of
+// a Linux program's files and libraries.
+std::string storeFailureText(automation::HRESULT hr) {
+  const std::string store = automation::registryPath().string();
+  switch (hr) {
+    case automation::REGDB_E_CLASSNOTREG:
+    case automation::CO_E_CLASSSTRING:
+      return "the registration store " + store +
+             " does not name the component (`pavex register` records it)";
+    case automation::CO_E_DLLNOTFOUND:
+    case automation::CO_E_ERRORINDLL:
+      return "the component library that the registration store " + store +
+             " names cannot be loaded (`pavex register` records this copy's library)";
+    case automation::REGDB_E_READREGDB:
+      return "cannot read the registration store " + store + " (`pavex register` writes it anew)";
+    case automation::REGDB_E_WRITEREGDB:
+      return "cannot write the registration store " + store +
+             " (check that its folder can be written, or set PAVEX_REGISTRY)";
+    default:
+      return automation::hresultMessage(hr);
+  }
+}
 
-std::unique_ptr<ComponentObject> createComponent(EventListener& listener, std::string* error) {
-  ComPtr<automation::IDispatch> object;
+automation::HRESULT createByProgId(ComPtr<automation::IDispatch>* object) {
   automation::HRESULT hr =
       automation::createInstance(kProgId_TeskCLS_VornSearch, automation::IID_IDispatch,
-                                 reinterpret_cast<void**>(object.put()));
+                                 reinterpret_cast<void**>(object->put()));
   if (hr == automation::REGDB_E_CLASSNOTREG || hr == automation::CO_E_CLASSSTRING) {
     hr = DllRegisterServer();
     if (automation::SUCCEEDED(hr)) {
       hr = automation::createInstance(kProgId_TeskCLS_VornSearch, automation::IID_IDispatch,
-                                      reinterpret_cast<void**>(object.put()));
+                                      reinterpret_cast<void**>(object->put()));
     }
   }
+  return hr;
+}
+
+automation::HRESULT createFromOwnLibrary(ComPtr<automation::IDispatch>* object) {
+  ComPtr<automation::IClassFactory> factory;
+  const automation::HRESULT hr =
+      DllGetClassObject(CLSID_TeskCLS_VornSearch, automation::IID_IClassFactory,
+                        reinterpret_cast<void**>(factory.put()));
+  if (automation::FAILED(hr)) return hr;
+  return factory->CreateInstance(nullptr, automation::IID_IDispatch,
+                                 reinterpret_cast<void**>(object->put()));
+}
+
+}  // namespace
+
+std::unique_ptr<ComponentObject> createComponent(EventListener& listener, Activation activation,
+                                                 std::string* error) {
+  ComPtr<automation::IDispatch> object;
+  automation::HRESULT hr =
+      activation == Activation::kByProgId ? createByProgId(&object) : createFromOwnLibrary(&object);
   if (automation::FAILED(hr)) {
-    *error = "cannot create Pavex.TeskCLS_VornSearch: " + automation::hresultMessage(hr);
+    *error = "cannot create Pavex.TeskCLS_VornSearch: " + (activation == Activation::kByProgId
+                                                               ? storeFailureText(hr)
+                                                               : automation::hresultMessage(hr));
     return nullptr;
   }
 

@@ -60,9 +60,23 @@ class ComponentObject {
   virtual std::optional<std::vector<SystemOutcome>> lastSearchOutcome() { return std::nullopt; }
 };
 
-// Creates an instance of Pavex.TeskCLS_VornSearch, registering the component
-// first if it is not registered, and subscribes `listener` to its events.
-// nullptr with *error set when it cannot.
-std::unique_ptr<ComponentObject> createComponent(EventListener& listener, std::string* error);
+// How an instance is made.
+enum class Activation {
+  // From the class factory of the component library this program is linked
+  // with: the registration store is neither read nor written, so a tool
+  // always runs the component it was built with.
+  kOwnLibrary,
+  // By the programmatic identifier through the registration store, as a
+  // late-bound host does, registering the component first if it is not
+  // registered (the scripted host's `create`).
+  kByProgId,
+};
+
+// Creates an instance of Pavex.TeskCLS_VornSearch as ACTIVATION says and
+// subscribes `listener` to its events. nullptr with *error set when it
+// cannot; an error of the registration store names the store's file and how
+// to mend it.
+std::unique_ptr<ComponentObject> createComponent(EventListener& listener, Activation activation,
+                                                 std::string* error);
 
 }  // namespace pavex::host

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "host/gui/gui_language.h"
 #include "host/gui/gui_settings.h"
@@ -42,7 +43,12 @@ std::filesystem::path DemoFolder() {
 bool DefaultTarget(std::string* target, std::string* error) {
   const std::filesystem::path folder = DemoFolder();
   *target = "sqlite:" + folder.string();
-  if (std::filesystem::exists(folder / "TESK_SYS.db")) return true;
+  std::error_code unreadable;
+  if (std::filesystem::exists(folder / "TESK_SYS.db", unreadable)) return true;
+  if (unreadable) {
+    *error = "cannot read " + folder.string() + ": " + unreadable.message();
+    return false;
+  }
   std::string message;
   if (InitDatabase(*target, InitContents::kDemo, &message) == InitOutcome::kCreated) {
     std::cerr << "pavex gui: " << message << '\n';
@@ -78,10 +84,8 @@ int RunGuiCommand(int argc, char** argv) {
       const std::string value = argv[++i];
       // Opening a folder would make an empty database; the desktop host
       // opens only one that is there.
-      if (arg == "--db" && !std::filesystem::exists(std::filesystem::path(value) / "TESK_SYS.db")) {
-        return Fail("no database in " + value +
-                    " (pavex init-db DIR creates one, --demo with sample data)");
-      }
+      std::string problem;
+      if (arg == "--db" && !HasDatabaseFolder(value, &problem)) return Fail(problem);
       target = (arg == "--db" ? "sqlite:" : "") + value;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
@@ -100,8 +104,8 @@ int RunGuiCommand(int argc, char** argv) {
   std::unique_ptr<ui::qt::QtApplication> application = ui::qt::QtApplication::start(&error);
   if (!application) return Fail(error);
   gui::InstallTranslations();
-  const std::unique_ptr<DbConnection> db = DbConnection::open(target, &error);
-  if (!db) return Fail("cannot open " + target + ": " + error);
+  const std::unique_ptr<DbConnection> db = DbConnection::open(target, DbAccess::kReadWrite, &error);
+  if (!db) return Fail("cannot open " + ShownTarget(target) + ": " + error);
 
   ui::Desktop::current().setPlatform(&application->platform());
   int status = 1;

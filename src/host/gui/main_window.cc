@@ -213,7 +213,7 @@ void MainWindow::buildMenus() {
 }
 
 bool MainWindow::start(std::string* error) {
-  component_ = createComponent(*this, error);
+  component_ = createComponent(*this, Activation::kOwnLibrary, error);
   if (!component_) return false;
   if (const CallResult init = component_->call("Init", {db_.handle()}); !init.ok) {
     *error = "Init failed: " + init.error;

@@ -69,7 +69,7 @@ void ComponentCommands::event(const std::string& name,
 
 Outcome ComponentCommands::create() {
   std::string error;
-  std::unique_ptr<ComponentObject> instance = createComponent(*this, &error);
+  std::unique_ptr<ComponentObject> instance = createComponent(*this, Activation::kByProgId, &error);
   if (!instance) return Outcome::failed("create: " + error);
   const int number = ++created_;
   instances_.emplace(number, std::move(instance));

@@ -417,7 +417,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRunnerTest,
 }  // namespace
 
 // The stand-in for the component client, for this test binary only.
-std::unique_ptr<ComponentObject> createComponent(EventListener& listener, std::string* error) {
+std::unique_ptr<ComponentObject> createComponent(EventListener& listener, Activation,
+                                                 std::string* error) {
   if (gCreatesToRefuse > 0) {
     --gCreatesToRefuse;
     *error = "no component here";

@@ -21,7 +21,7 @@ class CatalogSystemsTest : public ::testing::Test {
     std::string message;
     ASSERT_EQ(InitDatabase(folder_.target(), InitContents::kDemo, &message), InitOutcome::kCreated)
         << message;
-    db_ = DbConnection::open(folder_.target(), &message);
+    db_ = DbConnection::open(folder_.target(), DbAccess::kReadWrite, &message);
     ASSERT_TRUE(db_) << message;
   }
 

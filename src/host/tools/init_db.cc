@@ -123,9 +123,11 @@ std::string DropCreated(DbConnection& db, const std::vector<const TableDefinitio
 
 InitOutcome InitDatabase(const std::string& target, InitContents contents, std::string* message) {
   std::string error;
-  const std::unique_ptr<DbConnection> db = DbConnection::open(target, &error);
+  const std::unique_ptr<DbConnection> db = DbConnection::open(target, DbAccess::kReadWrite, &error);
+  // Messages show the target with its password masked.
+  const std::string shown = ShownTarget(target);
   if (!db) {
-    *message = "cannot open " + target + ": " + error;
+    *message = "cannot open " + shown + ": " + error;
     return InitOutcome::kDatabaseError;
   }
 
@@ -138,21 +140,21 @@ InitOutcome InitDatabase(const std::string& target, InitContents contents, std::
   std::vector<std::string> created;
   for (const TableDefinition& table : tables) {
     if (!db->use(table.database)) {
-      *message = "cannot select " + table.database + " on " + target + ": " + db->lastError();
+      *message = "cannot select " + table.database + " on " + shown + ": " + db->lastError();
       return InitOutcome::kDatabaseError;
     }
     if (db->hasTable(table.name)) existing.push_back(QualifiedName(table));
     created.push_back(QualifiedName(table));
   }
   if (!existing.empty()) {
-    *message = target + " already holds " + Joined(existing, ", ") +
+    *message = shown + " already holds " + Joined(existing, ", ") +
                "; init-db never changes existing tables, so it created nothing (use a new "
                "folder or target, or drop the tables first)";
     return InitOutcome::kRefused;
   }
 
   if (!db->begin()) {
-    *message = "cannot begin a transaction on " + target + ": " + db->lastError();
+    *message = "cannot begin a transaction on " + shown + ": " + db->lastError();
     return InitOutcome::kDatabaseError;
   }
   // The tables first, then their rows: on a server whose creations commit by
@@ -174,10 +176,10 @@ InitOutcome InitDatabase(const std::string& target, InitContents contents, std::
     if (!RunIn(*db, fill, message)) return undo();
   }
   if (!db->commit()) {
-    *message = "cannot commit on " + target + ": " + db->lastError();
+    *message = "cannot commit on " + shown + ": " + db->lastError();
     return undo();
   }
-  *message = "created " + Joined(created, ", ") + " in " + target +
+  *message = "created " + Joined(created, ", ") + " in " + shown +
              (systems.empty() ? std::string() : DemoSummary(systems));
   return InitOutcome::kCreated;
 }

@@ -61,7 +61,7 @@ class InitDbServerTest : public ::testing::TestWithParam<Server> {
 
   std::unique_ptr<DbConnection> connect() {
     std::string error;
-    std::unique_ptr<DbConnection> db = DbConnection::open(target_, &error);
+    std::unique_ptr<DbConnection> db = DbConnection::open(target_, DbAccess::kReadWrite, &error);
     EXPECT_TRUE(db) << error;
     return db;
   }

@@ -108,19 +108,18 @@ int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream
     return AnswerNotRun(request, "search", kSearchUsage, error, out, err);
   }
 
-  // A search never creates a database, as opening a folder would.
-  if (!options.directory.empty() &&
-      !std::filesystem::exists(std::filesystem::path(options.directory) / "TESK_SYS.db")) {
-    return Fail(err, "no database in " + options.directory +
-                         " (pavex init-db DIR creates one, --demo with sample data)");
+  // A search only reads: it creates no database and changes no file.
+  if (!options.directory.empty() && !HasDatabaseFolder(options.directory, &error)) {
+    return Fail(err, error);
   }
-  const std::unique_ptr<DbConnection> db = DbConnection::open(options.target, &error);
-  if (!db) return Fail(err, "cannot open " + options.target + ": " + error);
+  const std::unique_ptr<DbConnection> db =
+      DbConnection::open(options.target, DbAccess::kReadOnly, &error);
+  if (!db) return Fail(err, "cannot open " + ShownTarget(options.target) + ": " + error);
   std::vector<SystemChoice> systems = options.systems;
   if (systems.empty()) {
     if (!CatalogSystems(*db, &systems, &error)) return Fail(err, error);
     if (systems.empty()) {
-      return Fail(err, options.target +
+      return Fail(err, ShownTarget(options.target) +
                            " has no system to search: no table with a catalog row in SMTN has "
                            "fields chosen in XTJS (name one with --system TABLE=DESCRIPTION)");
     }
@@ -130,7 +129,8 @@ int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream
                         ProgressLine::Clock::now());
   HitPrinter printer(out, progress);
   // The component goes before the connection it was given.
-  std::unique_ptr<ComponentObject> component = createComponent(printer, &error);
+  std::unique_ptr<ComponentObject> component =
+      createComponent(printer, Activation::kOwnLibrary, &error);
   if (!component) return Fail(err, "cannot create the component: " + error);
   if (const CallResult init = component->call("Init", {db->handle()}); !init.ok) {
     return Fail(err, "Init failed: " + init.error);
