@@ -164,7 +164,7 @@ class GuiTest : public ::testing::Test {
   // A shown window on TARGET, focused.
   std::unique_ptr<MainWindow> Open(const std::string& target) {
     std::string error;
-    db_ = DbConnection::open(target, &error);
+    db_ = DbConnection::open(target, DbAccess::kReadWrite, &error);
     EXPECT_TRUE(db_) << error;
     if (!db_) return nullptr;
     auto window = std::make_unique<MainWindow>(*db_, target);

@@ -22,19 +22,20 @@ std::string RowsText(const std::string& count) {
 
 UpgradeOutcome UpgradeSettings(const std::string& target, std::string* message) {
   std::string error;
-  const std::unique_ptr<DbConnection> db = DbConnection::open(target, &error);
+  const std::unique_ptr<DbConnection> db = DbConnection::open(target, DbAccess::kReadWrite, &error);
+  const std::string shown = ShownTarget(target);  // messages never show a password
   if (!db) {
-    *message = "cannot open " + target + ": " + error;
+    *message = "cannot open " + shown + ": " + error;
     return UpgradeOutcome::kDatabaseError;
   }
   auto failed = [&](const std::string& what) {
-    *message = what + " on " + target + ": " + db->lastError();
+    *message = what + " on " + shown + ": " + db->lastError();
     db->rollback();
     return UpgradeOutcome::kDatabaseError;
   };
   if (!db->use(kDataDatabase)) return failed(std::string("cannot select ") + kDataDatabase);
   if (!db->hasTable("XTJS")) {
-    *message = target + " has no TESK_DATA.XTJS (pavex init-db creates it)";
+    *message = shown + " has no TESK_DATA.XTJS (pavex init-db creates it)";
     return UpgradeOutcome::kDatabaseError;
   }
   if (!db->begin()) return failed("cannot begin a transaction");
@@ -50,7 +51,7 @@ UpgradeOutcome UpgradeSettings(const std::string& target, std::string* message) 
   if (!db->execute(SettingsPickKey(KeyCreation::kIfMissing))) {
     return failed("removed " + RowsText(removed) + ", but cannot add the unique key XTJS_PICK");
   }
-  *message = "TESK_DATA.XTJS in " + target + " has its unique key XTJS_PICK on (JS01, JS02); " +
+  *message = "TESK_DATA.XTJS in " + shown + " has its unique key XTJS_PICK on (JS01, JS02); " +
              "removed " + RowsText(removed);
   return UpgradeOutcome::kUpgraded;
 }
