@@ -3,15 +3,7 @@
 # commands give their exit statuses.
 #   cmake -DPAVEX=path/to/pavex -DWORK=scratch/folder -P search_command_test.cmake
 
-function(run expected_status)
-  execute_process(COMMAND ${PAVEX} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  if(NOT status EQUAL expected_status)
-    message(FATAL_ERROR "pavex ${ARGN}: status ${status}, not ${expected_status}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/testing/run_pavex.cmake)
 
 function(expect text pattern)
   if(NOT text MATCHES "${pattern}")

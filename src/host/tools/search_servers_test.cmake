@@ -9,15 +9,7 @@
 # first read must already see what the writer made.
 # Prints "SKIP: ..." without any target; empties the servers first.
 
-function(run expected_status)
-  execute_process(COMMAND ${PAVEX} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  if(NOT status EQUAL expected_status)
-    message(FATAL_ERROR "pavex ${ARGN}: status ${status}, not ${expected_status}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/testing/run_pavex.cmake)
 
 # The names of the variables, not the targets: a target holds ';'.
 if(NOT DEFINED PAIRS)

@@ -3,14 +3,7 @@
 # removes the repeat and adds the table's unique key.
 #   cmake -DPAVEX=path/to/pavex -DWORK=scratch/folder -P stored_picks_test.cmake
 
-function(run expected_status)
-  execute_process(COMMAND ${PAVEX} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  if(NOT status EQUAL expected_status)
-    message(FATAL_ERROR "pavex ${ARGN}: status ${status}, not ${expected_status}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/testing/run_pavex.cmake)
 
 # Runs the statements given as arguments in TESK_DATA through `pavex host`.
 function(data_sql)
