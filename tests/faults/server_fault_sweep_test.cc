@@ -11,28 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/zavazaz/testing/test_servers.h"
 #include "sweep.h"
 
 namespace pavex::faults {
 namespace {
 
-struct Server {
-  const char* name;
-  const char* variable;  // the environment variable that holds its target
-  SessionEnd end;
-};
-
-const Server kServers[] = {
-    {"PostgreSql",
-     "PAVEX_PG_TARGET",
-     {"Select pg_backend_pid()", "Select pg_terminate_backend(", ", 10000)"}},
-    {"MariaDb", "PAVEX_MARIADB_TARGET", {"Select Connection_Id()", "Kill Connection ", ""}},
-};
+using zavazaz::testing::kTestServers;
+using zavazaz::testing::TestServer;
 
 enum class Failure { kTransient, kConnectionCut };
 
 struct SweepParam {
-  const Server* server;
+  const TestServer* server;
   const SweepCase* sweep;
   Failure failure;
   int kind;
@@ -62,24 +53,25 @@ std::vector<std::unique_ptr<ServerSweepDatabase>> ServerFaultSweepTest::database
 
 TEST_P(ServerFaultSweepTest, EveryCallFailingInTurnLeavesNothingBehind) {
   const SweepParam& p = GetParam();
-  const char* target = std::getenv(p.server->variable);
-  if (!target || !*target) {
-    GTEST_SKIP() << p.server->variable << " is not set (scripts/servers run -- COMMAND)";
-  }
+  std::string target;
+  zavazaz::testing::TargetOrSkip(*p.server, &target);
+  if (target.empty()) return;
   ServerSweepDatabase* database = nullptr;
   for (const auto& made : databases_) {
     if (made->target() == target) database = made.get();
   }
   if (!database)
     database = databases_.emplace_back(std::make_unique<ServerSweepDatabase>(target)).get();
-  const FaultMaker faults = p.failure == Failure::kTransient ? InjectedFaults(ZVZ_FAULT_TRANSIENT)
-                                                             : ConnectionCuts(p.server->end);
+  const FaultMaker faults =
+      p.failure == Failure::kTransient
+          ? InjectedFaults(ZVZ_FAULT_TRANSIENT)
+          : ConnectionCuts({p.server->sessionId, p.server->killSession, p.server->killEnd});
   RunSweep(*database, *p.sweep, faults, p.kind);
 }
 
 std::vector<SweepParam> AllSweeps() {
   std::vector<SweepParam> params;
-  for (const Server& server : kServers) {
+  for (const TestServer& server : kTestServers) {
     for (const SweepCase& c : SweepCases()) {
       for (Failure failure : {Failure::kTransient, Failure::kConnectionCut}) {
         for (int kind : {1, 2}) params.push_back({&server, &c, failure, kind});

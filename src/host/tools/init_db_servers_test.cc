@@ -7,7 +7,6 @@
 // the servers take turns (the lock pavex_servers), so no other uses them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -19,22 +18,14 @@
 #include "host/tools/settings_upgrade.h"
 #include "hostkit/db_connection.h"
 #include "hostkit/stored_tables.h"
+#include "platform/zavazaz/testing/test_servers.h"
 #include "zavazaz/zavazaz_testing.h"
 
 namespace pavex::host {
 namespace {
 
-struct Server {
-  const char* name;
-  const char* variable;  // the environment variable that holds its target
-};
-
-const Server kServers[] = {
-    {"PostgreSql", "PAVEX_PG_TARGET"},
-    {"MariaDb", "PAVEX_MARIADB_TARGET"},
-};
-
-void PrintTo(const Server& server, std::ostream* out) { *out << server.name; }
+using zavazaz::testing::kTestServers;
+using zavazaz::testing::TestServer;
 
 // Every table that init-db may create, in creation order.
 std::vector<TableDefinition> EveryTable() {
@@ -43,14 +34,11 @@ std::vector<TableDefinition> EveryTable() {
   return tables;
 }
 
-class InitDbServerTest : public ::testing::TestWithParam<Server> {
+class InitDbServerTest : public ::testing::TestWithParam<TestServer> {
  protected:
   void SetUp() override {
-    const char* target = std::getenv(GetParam().variable);
-    if (!target || !*target) {
-      GTEST_SKIP() << GetParam().variable << " is not set (scripts/servers run -- COMMAND)";
-    }
-    target_ = target;
+    zavazaz::testing::TargetOrSkip(GetParam(), &target_);
+    if (target_.empty()) return;
     dropEveryTable();
   }
 
@@ -189,7 +177,7 @@ TEST_P(InitDbServerTest, FailedCreationKeepsNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, InitDbServerTest, ::testing::ValuesIn(kServers),
+INSTANTIATE_TEST_SUITE_P(Servers, InitDbServerTest, ::testing::ValuesIn(kTestServers),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

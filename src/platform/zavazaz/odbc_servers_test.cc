@@ -7,48 +7,23 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "testing/test_locale.h"
+#include "testing/test_servers.h"
 #include "testing/test_support.h"
 
 namespace zavazaz::testing {
 namespace {
 
-enum class LikeCase { kSensitive, kIgnored };
-
-struct Server {
-  const char* name;
-  const char* variable;     // the environment variable that holds its target
-  const char* sessionId;    // a query of the session's own id on the server
-  const char* killSession;  // ends the session whose id follows, server side
-  const char* killEnd;
-  const char* longText;  // a column type for long texts
-  LikeCase likeCase;
-};
-
-const Server kServers[] = {
-    {"PostgreSql", "PAVEX_PG_TARGET", "Select pg_backend_pid()", "Select pg_terminate_backend(",
-     ", 10000)", "Text", LikeCase::kSensitive},
-    {"MariaDb", "PAVEX_MARIADB_TARGET", "Select Connection_Id()", "Kill Connection ", "",
-     "LongText", LikeCase::kIgnored},
-};
-
-// Names a server in test output.
-void PrintTo(const Server& server, std::ostream* out) { *out << server.name; }
-
-class ServerTest : public ::testing::TestWithParam<Server> {
+class ServerTest : public ::testing::TestWithParam<TestServer> {
  protected:
   void SetUp() override {
-    const char* target = std::getenv(GetParam().variable);
-    if (!target || !*target) {
-      GTEST_SKIP() << GetParam().variable << " is not set (scripts/servers run -- COMMAND)";
-    }
-    target_ = target;
+    TargetOrSkip(GetParam(), &target_);
+    if (target_.empty()) return;
     hdbc_ = connect();
   }
 
@@ -470,8 +445,8 @@ TEST_P(ServerTest, ALostConnectionFailsEveryCallWithoutACrash) {
   EXPECT_EQ(query(connect(), "Select A From TESK_DATA." + t, 1), Rows{{"1"}});
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ServerTest, ::testing::ValuesIn(kServers),
-                         [](const ::testing::TestParamInfo<Server>& server) {
+INSTANTIATE_TEST_SUITE_P(Servers, ServerTest, ::testing::ValuesIn(kTestServers),
+                         [](const ::testing::TestParamInfo<TestServer>& server) {
                            return std::string(server.param.name);
                          });
 
