@@ -75,6 +75,14 @@ nlohmann::json HostedComponent::inspect(std::string_view what) const {
   return nlohmann::json::parse(json);
 }
 
+std::vector<SystemSearchOutcome> HostedComponent::lastSearchOutcome() const {
+  ComPtr<IVornSearchOutcome> outcome;
+  EXPECT_EQ(instance_->QueryInterface(IID_IVornSearchOutcome, outcome.putVoid()), automation::S_OK);
+  std::vector<SystemSearchOutcome> systems;
+  EXPECT_EQ(outcome->LastSearchOutcome(&systems), automation::S_OK);
+  return systems;
+}
+
 ui::InputMessage ClickTab(int position) {
   return {.action = ui::InputAction::kClick,
           .form = u"frmSet",

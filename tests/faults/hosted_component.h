@@ -35,6 +35,8 @@ class HostedComponent {
 
   // The state named by `what` ("instance", "frmSet", "results", "frmState").
   nlohmann::json inspect(std::string_view what) const;
+  // The outcome of the last search (IVornSearchOutcome).
+  std::vector<SystemSearchOutcome> lastSearchOutcome() const;
 
   std::vector<std::string>& events() { return events_; }
   int strayEvents() const { return strayEvents_; }

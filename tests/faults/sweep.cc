@@ -146,13 +146,17 @@ const SweepCase kCases[] = {
 };
 
 bool IsSave(const SweepCase& c) { return c.act == SaveMovesOfTwoSystems; }
+bool IsSearch(const SweepCase& c) { return c.act == SearchAndNarrow; }
 
 // What a run leaves: the settings table, and what a search on the same
-// instance reports afterwards.
+// instance reports afterwards; for a swept search, also what it found under
+// the fault and whether it called that complete.
 struct Outcome {
   Settings stored;
   std::string searchEvents;  // one event a line
   json results;
+  json sweptResults;
+  bool sweptComplete = true;
 };
 
 Outcome SearchAfterwards(SweepRun& run) {
@@ -214,6 +218,7 @@ class Sweep {
     bool metFault = false;
     const Outcome expected = runOnce(std::numeric_limits<std::int32_t>::max(), &metFault);
     ASSERT_FALSE(metFault);
+    EXPECT_TRUE(expected.sweptComplete);
     ASSERT_FALSE(::testing::Test::HasFailure());
     // A search after a failed save finds what the fixture holds.
     Outcome unsaved;
@@ -231,6 +236,12 @@ class Sweep {
       EXPECT_EQ(after.stored, wanted.stored);
       EXPECT_EQ(after.searchEvents, wanted.searchEvents);
       EXPECT_EQ(after.results, wanted.results);
+      // A search that missed values under the fault does not call itself
+      // complete.
+      if (IsSearch(sweep_) && after.sweptResults != expected.results) {
+        EXPECT_FALSE(after.sweptComplete)
+            << after.sweptResults.size() << " rows of " << expected.results.size();
+      }
       if (::testing::Test::HasFailure() || !metFault) break;
     }
   }
@@ -247,6 +258,12 @@ class Sweep {
     sweep_.act(run, [&run, after] { run.fault().arm(after); });
     run.fault().disarm();
     *metFault = run.fault().met();
+    json sweptResults;
+    bool sweptComplete = true;
+    if (IsSearch(sweep_)) {
+      sweptResults = run.host().inspect("results");
+      sweptComplete = isComplete(run.host().lastSearchOutcome());
+    }
 
     EXPECT_EQ(zvz_OpenStatementCount(run.hdbc()), 0);
     ui::Desktop::current().processPendingMessages();
@@ -259,6 +276,8 @@ class Sweep {
     run.reconnectIfLost();
     EXPECT_TRUE(ConnectionWorks(run.hdbc()));
     Outcome outcome = SearchAfterwards(run);
+    outcome.sweptResults = std::move(sweptResults);
+    outcome.sweptComplete = sweptComplete;
     EXPECT_EQ(zvz_OpenStatementCount(run.hdbc()), 0);
     EXPECT_TRUE(run.host().inspect("frmState").is_null());
     expectEverySystemOpensWhole(run, now);

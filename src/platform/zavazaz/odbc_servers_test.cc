@@ -434,7 +434,9 @@ TEST_P(ServerTest, ALostConnectionFailsEveryCallWithoutACrash) {
   killSession(hdbc_);
   EXPECT_EQ(odbc_ExecSQL(hdbc_, ("Insert Into " + t + " Values (3)").c_str()), 0);
   EXPECT_STRNE(zvz_LastError(hdbc_), "");
+  EXPECT_EQ(zvz_LastFailure(hdbc_), ZVZ_FAILURE_CONNECTION_LOST) << zvz_LastError(hdbc_);
   EXPECT_EQ(ExecSQL(hdbc_, ("Select A From " + t).c_str()), 0);
+  EXPECT_EQ(zvz_LastFailure(hdbc_), ZVZ_FAILURE_CONNECTION_LOST) << zvz_LastError(hdbc_);
   EXPECT_EQ(sysUseDataBase(hdbc_, "TESK_SYS"), 0);
   EXPECT_EQ(odbc_GetMaxNo(hdbc_, "A", t.c_str()), -1);
   EXPECT_EQ(odbc_CommitTrans(hdbc_), 0);
