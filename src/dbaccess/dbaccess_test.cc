@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "dbaccess/fetch_buffer.h"
 #include "dbaccess/library.h"
 #include "dbaccess/sql_text.h"
+#include "pavex/text/text.h"
+#include "platform/zavazaz/testing/test_locale.h"
 #include "zavazaz/zavazaz.h"
 
 namespace pavex::dbaccess {
@@ -100,6 +104,71 @@ TEST(FetchBuffer, EveryFetchHasTheWholeBufferWhateverTheLastOneWrote) {
   EXPECT_EQ(lengths, (std::vector<std::size_t>{1024, 2, 1024, 0, 1024}));
   stmt.reset();
   zvz_Disconnect(hdbc);
+  std::filesystem::remove_all(dir);
+}
+
+std::u16string repeated(std::u16string_view piece, int times) {
+  std::u16string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+struct LengthRow {
+  const char* name;
+  std::u16string stored;
+  std::u16string expected;
+  bool inGbk;  // the characters exist in GBK too
+};
+
+// The buffer holds 1024 characters whatever the script: Chinese was cut at
+// 341 characters when the buffer was 1024 bytes of UTF-8.
+TEST(FetchBuffer, ValuesOfUpTo1024CharactersComeBackWholeInEveryScript) {
+  const std::u16string note = repeated(u"备注", 200) + u"尾巴";  // 402 characters
+  const LengthRow rows[] = {
+      {"402 Chinese characters ending in 尾巴", note, note, true},
+      {"1024 Chinese characters", repeated(u"合", 1024), repeated(u"合", 1024), true},
+      {"1030 Chinese characters: the first 1024", repeated(u"合", 1030), repeated(u"合", 1024),
+       true},
+      {"1024 ASCII letters", repeated(u"x", 1024), repeated(u"x", 1024), true},
+      {"1025 ASCII letters: the first 1024", repeated(u"x", 1025), repeated(u"x", 1024), true},
+      {"1024 characters beyond the first plane", repeated(u"\U00020000", 1024),
+       repeated(u"\U00020000", 1024), false},
+      {"a cut never splits a pair", u"x" + repeated(u"\U00020000", 1030),
+       u"x" + repeated(u"\U00020000", 1023), false},
+      {"blanks are trimmed after the cut", repeated(u" ", 1020) + u"合作尾巴后面", u"合作尾巴",
+       true},
+  };
+  const auto dir = std::filesystem::temp_directory_path() / "pavex-dbaccess-length-test";
+  for (const bool gbk : {false, true}) {
+    std::optional<zavazaz::testing::GbkLocale> locale;
+    if (gbk) {
+      locale.emplace();
+      if (!locale->active()) continue;  // no GBK locale on this machine
+    }
+    std::filesystem::remove_all(dir);
+    const std::int32_t hdbc = zvz_Connect(("sqlite:" + dir.string()).c_str());
+    ASSERT_GT(hdbc, 0);
+    ASSERT_EQ(odbc_ExecSQL(hdbc, "Create Table T (N Integer, A Text)"), 1);
+    for (std::size_t n = 0; n < std::size(rows); ++n) {
+      const std::u16string insert = u"Insert Into T Values (" + text::fromUtf8(std::to_string(n)) +
+                                    u", '" + rows[n].stored + u"')";
+      ASSERT_EQ(Library::execStatement(hdbc, insert), 1) << Library::lastError(hdbc).size();
+    }
+    FetchBuffer buffer;
+    Statement stmt(Library::execQuery(hdbc, u"Select A From T Order By N"));
+    std::size_t n = 0;
+    for (std::int32_t row = Library::moveToFirstRow(stmt.handle(), 1); row != 0;
+         row = Library::moveNext(stmt.handle()), ++n) {
+      if (gbk && !rows[n].inGbk) continue;
+      SCOPED_TRACE(std::string(rows[n].name) + (gbk ? " (GBK)" : " (UTF-8)"));
+      buffer.fetch(stmt.handle(), 1);
+      EXPECT_EQ(buffer.value().size(), rows[n].expected.size());
+      EXPECT_TRUE(buffer.value() == rows[n].expected);
+    }
+    EXPECT_EQ(n, std::size(rows));
+    stmt.reset();
+    zvz_Disconnect(hdbc);
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -10,17 +10,20 @@ namespace pavex::dbaccess {
 FetchBuffer::FetchBuffer() { narrow_[0] = '\0'; }
 
 std::int32_t FetchBuffer::fetch(std::int32_t hstmt, std::int32_t column) {
-  // 1024 blanks again: the library wrote only the value and its NUL, so only
+  // Blanks again: the library wrote only the value and its NUL, so only
   // those bytes are blanked; the rest still are.
   std::memset(narrow_, ' ', written_);
-  narrow_[kCharacters] = '\0';
+  narrow_[kBytes] = '\0';
   const std::int32_t result = Library::getData(hstmt, column, narrow_);
   // Whatever follows the NUL is blanks and falls away in cutAtNull, so only
   // the value is converted back.
-  const std::size_t length = ::strnlen(narrow_, kCharacters);
-  written_ = length < kCharacters ? length + 1 : kCharacters;
+  const std::size_t length = ::strnlen(narrow_, kBytes);
+  written_ = length < kBytes ? length + 1 : kBytes;
   std::string_view narrow(narrow_, length);
   if (text::narrowIsUtf8()) {
+    // No more bytes than characters: no more than 1024 characters either.
+    if (length > kCharacters)
+      narrow = narrow.substr(0, text::utf8PrefixLength(narrow, kCharacters));
     // In UTF-8 a blank is the byte 0x20 and nothing else makes U+0020, so the
     // blanks are cut before the value is decoded, and the text holds no NUL.
     const std::size_t first = narrow.find_first_not_of(' ');
@@ -30,6 +33,7 @@ std::int32_t FetchBuffer::fetch(std::int32_t hstmt, std::int32_t column) {
     text::fromUtf8(narrow, &value_);
   } else {
     text::fromNarrow(narrow, &value_);
+    if (value_.size() > kCharacters) value_.resize(text::utf16PrefixLength(value_, kCharacters));
     cutAtNull(&value_);
   }
   return result;

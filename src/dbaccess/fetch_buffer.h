@@ -6,12 +6,15 @@
 
 namespace pavex::dbaccess {
 
-// A buffer of 1024 characters. Each fetch hands the library 1024 bytes of
-// blanks to write the value into (so a value is cut to what fits, at a
-// character boundary, by the library) and takes back what it wrote.
+// A buffer of 1024 characters. Each fetch hands the library blanks enough
+// for 1024 characters in any narrow encoding (four bytes each) to write the
+// value into, and takes back the first 1024 characters (code points) of what
+// it wrote: a value of up to 1024 characters comes back whole, whatever its
+// script, and a longer one is cut at a character boundary.
 class FetchBuffer {
  public:
   static constexpr int kCharacters = 1024;
+  static constexpr std::size_t kBytes = 4 * kCharacters;
 
   FetchBuffer();
 
@@ -24,10 +27,10 @@ class FetchBuffer {
   const std::u16string& value() const { return value_; }
 
  private:
-  char narrow_[kCharacters + 1];
+  char narrow_[kBytes + 1];
   // The bytes at the start of narrow_ that the last fetch wrote (its value
   // and NUL): all the others are still blanks.
-  std::size_t written_ = kCharacters;
+  std::size_t written_ = kBytes;
   std::u16string value_;
 };
 

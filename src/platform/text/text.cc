@@ -217,6 +217,28 @@ std::u16string toUpper(std::u16string_view utf16) {
   return out;
 }
 
+std::size_t utf8PrefixLength(std::string_view utf8, std::size_t count) {
+  // A character starts at every byte that is not a continuation byte.
+  std::size_t started = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
+    if (started == count) return i;
+    ++started;
+  }
+  return utf8.size();
+}
+
+std::size_t utf16PrefixLength(std::u16string_view utf16, std::size_t count) {
+  // A character starts at every unit that is not the low half of a pair.
+  std::size_t started = 0;
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    if (U16_IS_TRAIL(utf16[i]) && i > 0 && U16_IS_LEAD(utf16[i - 1])) continue;
+    if (started == count) return i;
+    ++started;
+  }
+  return utf16.size();
+}
+
 std::int64_t roundHalfEven(double value) {
   // nearbyint rounds in the current rounding mode, which is to-nearest-even
   // unless someone changed it; rint/nearbyint both honour it.

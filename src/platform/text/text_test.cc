@@ -66,6 +66,31 @@ TEST(Text, Utf8DecodingAgreesWithIcuOnAnyBytes) {
   }
 }
 
+TEST(Text, PrefixesOfCharactersNeverSplitOne) {
+  struct Row {
+    std::u16string text;
+    std::size_t count;
+    std::size_t units;  // of UTF-16
+    std::size_t bytes;  // of UTF-8
+  };
+  const Row rows[] = {
+      {u"", 3, 0, 0},
+      {u"abc", 2, 2, 2},
+      {u"abc", 5, 3, 3},
+      {u"合同a", 2, 2, 6},
+      {u"\U00020000\U00020001x", 1, 2, 4},
+      {u"\U00020000\U00020001x", 2, 4, 8},
+      {u"a\U00020000", 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(toUtf8(row.text) + " " + std::to_string(row.count));
+    EXPECT_EQ(utf16PrefixLength(row.text, row.count), row.units);
+    EXPECT_EQ(utf8PrefixLength(toUtf8(row.text), row.count), row.bytes);
+  }
+  // A lone high half counts as a character of its own.
+  EXPECT_EQ(utf16PrefixLength(u"\xD800a", 1), 1u);
+}
+
 TEST(Text, UpperCaseIsSimpleMappingIndependentOfLocale) {
   struct Row {
     std::u16string in, out;

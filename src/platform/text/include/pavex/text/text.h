@@ -32,6 +32,12 @@ void fromNarrow(std::string_view narrow, std::u16string* out);
 // True when narrow text is UTF-8, so that no conversion through iconv runs.
 bool narrowIsUtf8();
 
+// The length, in bytes or code units, of the first COUNT characters (code
+// points) of the text: all of it when it holds no more. A character is never
+// split: a UTF-8 sequence stays whole, and so does a surrogate pair.
+std::size_t utf8PrefixLength(std::string_view utf8, std::size_t count);
+std::size_t utf16PrefixLength(std::u16string_view utf16, std::size_t count);
+
 // Upper case by the simple (one to one) Unicode case mapping, the same in
 // every locale. The result has the same length in UTF-16 code units whenever
 // the mapping stays within one plane, which it does for every assigned letter.
