@@ -3,7 +3,7 @@
 #include "component/registry.h"
 #include "dbaccess/library.h"
 #include "fieldconfig/fields_set.h"
-#include "search/stop_flag.h"
+#include "search/progress_window.h"
 
 namespace pavex::component {
 
@@ -92,28 +92,16 @@ Status TeskCLS_VornSearch::SearchInResult(const std::u16string& txtSearchInfo) {
 }
 
 Status TeskCLS_VornSearch::cancelSearching() {
-  if (!frmSt) return Status::ok();
-  std::shared_ptr<progress::FrmState> window = frmSt;
-  (void)window->unload();  // UnloadWindow empties frmSt and sets the stop flag
-  mblnCancelled = true;
+  // UnloadWindow empties frmSt and sets the stop flag.
+  if (search::UnloadProgressWindow(frmSt)) mblnCancelled = true;
   return Status::ok();
 }
 
 std::shared_ptr<progress::FrmState> TeskCLS_VornSearch::openProgressWindow() {
-  auto window = std::make_shared<progress::FrmState>();
-  // The window an earlier run left open no longer reaches this instance.
-  if (frmSt) frmSt->setEvents(nullptr);
-  window->setEvents(this);
-  frmSt = window;
-  (void)window->load();
-  return window;
+  return search::OpenProgressWindow(&frmSt, this);
 }
 
-void TeskCLS_VornSearch::UnloadWindow() {
-  if (frmSt) frmSt->setEvents(nullptr);
-  frmSt.reset();
-  search::gblnSearchStopped() = true;
-}
+void TeskCLS_VornSearch::UnloadWindow() { search::ProgressWindowUnloaded(&frmSt); }
 
 void TeskCLS_VornSearch::LoadFields(const std::u16string& MainTableName, std::int16_t lstIndex) {
   fieldconfig::LoadTableFields(loadContext(), MainTableName, lstIndex);

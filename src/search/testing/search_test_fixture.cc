@@ -4,7 +4,7 @@
 
 #include "pavex/text/text.h"
 #include "pavex/ui/desktop.h"
-#include "search/stop_flag.h"
+#include "search/progress_window.h"
 #include "zavazaz/zavazaz.h"
 
 namespace pavex::search::testing {
@@ -17,26 +17,16 @@ void RecordingHost::record(std::string line) {
 }
 
 void RecordingHost::cancelSearching() {
-  if (!frmSt) return;
-  std::shared_ptr<progress::FrmState> window = frmSt;
-  (void)window->unload();
-  mblnCancelled = true;
+  if (UnloadProgressWindow(frmSt)) mblnCancelled = true;
 }
 
 std::shared_ptr<progress::FrmState> RecordingHost::openProgressWindow() {
-  auto window = std::make_shared<progress::FrmState>();
-  if (frmSt) frmSt->setEvents(nullptr);
-  window->setEvents(this);
-  frmSt = window;
-  (void)window->load();
-  return window;
+  return OpenProgressWindow(&frmSt, this);
 }
 
 void RecordingHost::UnloadWindow() {
   lines.push_back("UnloadWindow");
-  if (frmSt) frmSt->setEvents(nullptr);
-  frmSt.reset();
-  gblnSearchStopped() = true;
+  ProgressWindowUnloaded(&frmSt);
 }
 
 void RecordingHost::StartSearchMainTable(const std::u16string& SystemDescript,

@@ -1,7 +1,7 @@
 // What the search tests share: databases in a temporary folder, a dialog
 // holding a hand-made registry of systems, and a small host that records
-// every event as a line and opens and closes the progress window the way the
-// component does.
+// every event as a line and holds the progress window as the component does
+// (search/progress_window.h).
 #pragma once
 
 #include <gtest/gtest.h>
