@@ -51,12 +51,16 @@ std::u16string BuildLikeClause(std::u16string_view word, std::int32_t dbsKind) {
 
 Status BuildSearchSql(const std::u16string& phrase, const ui::ListView& chosenList,
                       std::int32_t dbsKind, std::u16string* sql) {
+  // The statement goes to the library as NUL-terminated text, so the phrase
+  // ends at its first NUL, whatever the backend: nothing after it could
+  // reach the database, and a NUL inside a literal would cut the statement.
+  const std::u16string_view text = std::u16string_view(phrase).substr(0, phrase.find(u'\0'));
   std::vector<std::u16string_view> words;
   for (std::size_t start = 0;;) {
-    const std::size_t blank = phrase.find(u' ', start);
-    const std::size_t end = blank == std::u16string::npos ? phrase.size() : blank;
-    words.push_back(std::u16string_view(phrase).substr(start, end - start));
-    if (blank == std::u16string::npos) break;
+    const std::size_t blank = text.find(u' ', start);
+    const std::size_t end = blank == std::u16string_view::npos ? text.size() : blank;
+    words.push_back(text.substr(start, end - start));
+    if (blank == std::u16string_view::npos) break;
     start = blank + 1;
   }
   // Each word's pattern is the same for every field.

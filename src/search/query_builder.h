@@ -26,7 +26,8 @@ namespace pavex::search {
 bool isSearchableKey(std::u16string_view key);
 
 // Writes into *sql the SELECT over the items of `chosenList` (their Keys),
-// from the table named by the list's Tag, for `phrase` taken as it is.
+// from the table named by the list's Tag, for `phrase` taken as it is up to
+// its first NUL (the rest is not part of the phrase).
 // Fails with ErrorCode::kInvalidArgument, leaving *sql untouched, when a
 // searchable field meets no non-empty word (an empty or all-blank phrase) or
 // when no item is searchable (none at all, or every key ends in "00").

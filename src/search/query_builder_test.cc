@@ -61,7 +61,7 @@ TEST(BuildLikeClauseTest, PatternsByKind) {
 
 struct SqlRow {
   const char* name;
-  const char16_t* phrase;
+  std::u16string_view phrase;  // may hold a NUL
   std::initializer_list<const char16_t*> keys;
   std::int32_t kind;
   const char16_t* expected;
@@ -128,19 +128,31 @@ TEST(BuildSearchSqlTest, Statements) {
        {u"TITLE"},
        kKind2,
        u"Select TITLE From CONTRACT Where (TITLE Like '%O''Neil%')  "},
+      // The statement reaches the library as NUL-terminated text: a NUL
+      // inside it would end it in the middle of a literal.
+      {"the phrase ends at a NUL",
+       std::u16string_view(u"北\0京 x", 5),
+       {u"TITLE"},
+       kKind1,
+       u"Select TITLE From CONTRACT Where (TITLE Like '%北%')  "},
+      {"the phrase ends at a NUL, kind 2",
+       std::u16string_view(u"a b\0'c", 6),
+       {u"TITLE"},
+       kKind2,
+       u"Select TITLE From CONTRACT Where (TITLE Like '%a%') AND (TITLE Like '%b%')  "},
   };
   for (const SqlRow& row : rows) {
     SCOPED_TRACE(row.name);
     auto form = chosenList(row.keys);
     std::u16string sql;
-    ASSERT_TRUE(BuildSearchSql(row.phrase, form->list, row.kind, &sql).isOk());
+    ASSERT_TRUE(BuildSearchSql(std::u16string(row.phrase), form->list, row.kind, &sql).isOk());
     EXPECT_EQ(sql, row.expected);
   }
 }
 
 struct FailureRow {
   const char* name;
-  const char16_t* phrase;
+  std::u16string_view phrase;
   std::initializer_list<const char16_t*> keys;
   const char* reason;
 };
@@ -152,12 +164,13 @@ TEST(BuildSearchSqlTest, InvalidArguments) {
       {"empty phrase, nothing searchable", u"", {u"CT00", u"ID00"}, "no chosen field"},
       {"nothing searchable", u"x", {u"CT00"}, "no chosen field"},
       {"no chosen field at all", u"x", {}, "no chosen field"},
+      {"a NUL first: no word", std::u16string_view(u"\0x", 2), {u"TITLE"}, "no word"},
   };
   for (const FailureRow& row : rows) {
     SCOPED_TRACE(row.name);
     auto form = chosenList(row.keys);
     std::u16string sql = u"untouched";
-    const Status s = BuildSearchSql(row.phrase, form->list, kKind1, &sql);
+    const Status s = BuildSearchSql(std::u16string(row.phrase), form->list, kKind1, &sql);
     EXPECT_EQ(s.code(), ErrorCode::kInvalidArgument);
     EXPECT_NE(s.message().find(row.reason), std::string::npos) << s.message();
     EXPECT_EQ(sql, u"untouched");
