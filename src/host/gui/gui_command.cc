@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "host/gui/gui_bench.h"
 #include "host/gui/gui_language.h"
 #include "host/gui/gui_settings.h"
 #include "host/gui/main_window.h"
@@ -22,11 +24,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pavex gui [--db DIR | --target TARGET]\n"
+    "       pavex gui --bench [--records N] [--systems S] [--runs R]\n"
     "A desktop host for the component: search, narrow, choose the fields and\n"
     "the systems. DIR is a folder of SQLite databases, TARGET any target of the\n"
     "database-access library (sqlite:DIR, odbc:CONNECTION-STRING). Without one,\n"
     "the database opened last, else the demo database in\n"
-    "$XDG_DATA_HOME/pavex/demo (made on first use).\n";
+    "$XDG_DATA_HOME/pavex/demo (made on first use). --bench measures its\n"
+    "search against pavex search on a data set of its own.\n";
 
 // Where the demo database lives for this user.
 std::filesystem::path DemoFolder() {
@@ -77,6 +81,10 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int RunGuiCommand(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--bench") {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    return gui::RunGuiBench(args, std::cout, std::cerr);
+  }
   std::string target;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
