@@ -30,6 +30,19 @@ for row in 1.0:TRUE 1.1:TRUE 1.1.0:TRUE 1.2:FALSE 2.0:FALSE 0.9:FALSE; do
   [ "$got" = "$expected" ] || fail "Pavex $wanted compatible: '$got', expected $expected"
 done
 
+# With the desktop host: its menu entry and its icon where a desktop looks.
+if [ "$WITH_QT" = 1 ]; then
+  entry="$prefix/share/applications/pavex.desktop"
+  [ -f "$entry" ] || fail "no $entry"
+  for line in 'Type=Application' 'Exec=pavex gui' 'Icon=pavex' 'Name=Pavex'; do
+    grep -qx "$line" "$entry" || fail "pavex.desktop lacks $line"
+  done
+  for icon in 48x48/apps/pavex.png 128x128/apps/pavex.png 256x256/apps/pavex.png \
+              scalable/apps/pavex.svg; do
+    [ -s "$prefix/share/icons/hicolor/$icon" ] || fail "no icon $icon"
+  done
+fi
+
 # The installed command runs from the prefix alone, and registers the
 # installed component library.
 make_demo "$prefix/bin/pavex" "$work/db"

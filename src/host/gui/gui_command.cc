@@ -10,6 +10,9 @@
 #include <system_error>
 #include <vector>
 
+#include <QApplication>
+#include <QIcon>
+
 #include "host/gui/gui_bench.h"
 #include "host/gui/gui_language.h"
 #include "host/gui/gui_settings.h"
@@ -112,6 +115,8 @@ int RunGuiCommand(int argc, char** argv) {
   std::unique_ptr<ui::qt::QtApplication> application = ui::qt::QtApplication::start(&error);
   if (!application) return Fail(error);
   gui::InstallTranslations();
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("pavex"), QIcon(QStringLiteral(":/icons/pavex-256.png"))));
   const std::unique_ptr<DbConnection> db = DbConnection::open(target, DbAccess::kReadWrite, &error);
   if (!db) return Fail("cannot open " + ShownTarget(target) + ": " + error);
 

@@ -92,7 +92,6 @@ MainWindow::MainWindow(DbConnection& db, const std::string& target)
       total_(new QLabel),
       counts_(new SystemCounts) {
   setWindowTitle(tr("Pavex — %1").arg(Text(target)));
-  setWindowIcon(QIcon::fromTheme(QStringLiteral("pavex"), QApplication::windowIcon()));
   phrase_->setObjectName(QStringLiteral("phrase"));
   phrase_->setEditable(true);
   phrase_->setInsertPolicy(QComboBox::NoInsert);
