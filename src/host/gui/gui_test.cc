@@ -314,6 +314,27 @@ TEST_F(GuiTest, ADoubleClickOpensTheWholeRecordAndCtrlWClosesIt) {
   Keys(QStringLiteral("ctrl+w"));
   EXPECT_TRUE(SpinUntil([&] { return alive.isNull(); }));
   EXPECT_TRUE(window->isVisible());
+
+  // Enter on the current row opens it too.
+  Focus(*window);
+  table.setFocus();
+  Keys(QStringLiteral("Return"));
+  EXPECT_TRUE(SpinUntil([&] {
+    RecordView* again = window->findChild<RecordView*>();
+    return again != nullptr && again->isVisible();
+  }));
+}
+
+TEST_F(GuiTest, CtrlQQuitsAndKeepsTheWindowsGeometry) {
+  auto window = Open(demo_);
+  ASSERT_TRUE(window);
+  window->resize(760, 480);
+  Settle();
+  Keys(QStringLiteral("ctrl+q"));
+  EXPECT_TRUE(SpinUntil([&] { return !window->isVisible(); }));
+  auto again = Open(demo_);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->size(), QSize(760, 480));
 }
 
 TEST_F(GuiTest, TheExportWritesEveryRowInTheSharedShapes) {

@@ -20,6 +20,7 @@
 #include "pixel_scale.h"
 #include "tab_strip_widget.h"
 #include "testing/qt_test_support.h"
+#include "window_title.h"
 
 namespace pavex {
 namespace {
@@ -134,6 +135,9 @@ TEST_F(WindowsScreenshot, TheDialogWithTwoSystemsAndTheProgressWindow) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // The design leaves the title empty; the window system holds it so too
+    // (Qt on its own would put the program's name there).
+    EXPECT_EQ(ui::qt::ShownWindowTitle(*window), QString());
     EXPECT_EQ(Grab(*window, "frmState.png"), QSize(scale.x(4365), scale.y(1275)));
     EXPECT_TRUE(Captions(*window).contains(Texts({"正在搜索，请等候......", "取消"})));
   };
