@@ -378,6 +378,43 @@ TEST_F(GuiTest, ANarrowedResultSaysWhichPhrasesMadeIt) {
   Grab(*window, QStringLiteral("gui-narrowed.png"));
 }
 
+TEST_F(GuiTest, ASearchStoppedByTheProgressWindowsCancelIsMarked) {
+  const std::string folder = (home_->path() + "/large").toStdString();
+  std::string error;
+  auto data = bench::BenchTarget::create("sqlite:" + folder, {4, 8000}, &error);
+  ASSERT_TRUE(data) << error;
+  auto window = Open("sqlite:" + folder);
+  ASSERT_TRUE(window);
+  // The search runs inside Enter; the progress window's cancel is clicked
+  // from there, as soon as the window is on the screen.
+  bool clicked = false;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (clicked) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* cancel = top->findChild<QPushButton*>();
+      if (!top->isVisible() || top == window.get() || cancel == nullptr ||
+          cancel->text() != U("取消")) {
+        continue;
+      }
+      const QPoint at = cancel->mapToGlobal(cancel->rect().center());
+      XdotoolLater({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+      clicked = true;
+    }
+  });
+  look.start();
+  TypeSearch(*window, U(bench::kBroadWord));
+  look.stop();
+  ASSERT_TRUE(clicked);
+  EXPECT_TRUE(window->totalLine().startsWith(U("⚠ Stopped early — ")))
+      << window->totalLine().toStdString();
+  auto* counts = window->findChild<SystemCounts*>(QStringLiteral("counts"));
+  EXPECT_TRUE(counts->fullText().contains(U("⚠"))) << counts->fullText().toStdString();
+  Grab(*window, QStringLiteral("gui-stopped.png"));
+}
+
 TEST_F(GuiTest, ASecondStartComesBackWithTheSizeTheDatabaseAndThePhrases) {
   {
     auto window = Open(demo_);

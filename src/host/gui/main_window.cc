@@ -275,7 +275,11 @@ bool MainWindow::run(Pass pass, QString phrase) {
   const CallResult result = component_->call(
       pass == Pass::kSearch ? "SearchSystem" : "SearchInResult", {phrase.toStdString()});
   refreshTimer_.stop();
-  if (pass == Pass::kSearch) phrases_.clear();
+  // A narrowing keeps what the search it narrows left out.
+  if (pass == Pass::kSearch) {
+    outcome_ = component_->lastSearchOutcome().value_or(std::vector<SystemOutcome>());
+    phrases_.clear();
+  }
   phrases_.push_back(phrase);
   results_.flush();  // before the buttons that depend on the rows are set
   setBusy(false);
@@ -292,6 +296,18 @@ void MainWindow::refresh() {
   std::vector<SystemLine> lines;
   for (const ResultsModel::SystemCount& count : results_.counts()) {
     lines.push_back({count.description, count.table, count.records, count.values, {}});
+  }
+  if (!busy_) {
+    // Each system the search did not take to its end says why; one it did
+    // not reach has a line of its own.
+    for (const SystemOutcome& system : outcome_) {
+      if (system.complete()) continue;
+      const QString table = Text(system.table);
+      auto line = std::find_if(lines.begin(), lines.end(),
+                               [&](const SystemLine& l) { return l.table == table; });
+      if (line == lines.end()) line = lines.insert(lines.end(), {Text(system.description), table});
+      line->incomplete = system.reason.empty() ? Text(system.end) : Text(system.reason);
+    }
   }
   counts_->setSystems(std::move(lines));
   showTotal();
@@ -321,7 +337,17 @@ void MainWindow::showTotal() {
   } else if (!phrases_.isEmpty()) {
     line = tr("%1: %2").arg(phrases_.front(), total);
   }
-  if (stoppedByUs_) line = tr("⚠ Stopped early — %1").arg(line);
+  const auto ended = [this](const char* end) {
+    return std::any_of(outcome_.begin(), outcome_.end(),
+                       [end](const SystemOutcome& s) { return s.end == end; });
+  };
+  const int incomplete = static_cast<int>(std::count_if(
+      outcome_.begin(), outcome_.end(), [](const SystemOutcome& s) { return !s.complete(); }));
+  if (stoppedByUs_ || ended("stopped")) {
+    line = tr("⚠ Stopped early — %1").arg(line);
+  } else if (incomplete > 0) {
+    line = tr("⚠ Incomplete in %n system(s) — %1", nullptr, incomplete).arg(line);
+  }
   total_->setText(line);
   total_->setToolTip(line);
 }

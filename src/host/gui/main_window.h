@@ -99,6 +99,9 @@ class MainWindow final : public QMainWindow, private EventListener {
   bool busy_ = false;
   bool closeAfterSearch_ = false;
   bool stoppedByUs_ = false;  // the last search was stopped by this window
+  // How far the last search got with each system; empty when the component
+  // cannot tell.
+  std::vector<SystemOutcome> outcome_;
   // How the shown result came about: the phrase searched, then each phrase
   // it was narrowed with.
   QStringList phrases_;

@@ -101,15 +101,24 @@
     </message>
     <message numerus="yes">
         <source>%n value(s)</source>
-        <translation><numerusform>%n value</numerusform><numerusform>%n values</numerusform></translation>
+        <translation>
+            <numerusform>%n value</numerusform>
+            <numerusform>%n values</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n record(s)</source>
-        <translation><numerusform>%n record</numerusform><numerusform>%n records</numerusform></translation>
+        <translation>
+            <numerusform>%n record</numerusform>
+            <numerusform>%n records</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n system(s)</source>
-        <translation><numerusform>%n system</numerusform><numerusform>%n systems</numerusform></translation>
+        <translation>
+            <numerusform>%n system</numerusform>
+            <numerusform>%n systems</numerusform>
+        </translation>
     </message>
     <message>
         <source>Searching…  %1</source>
@@ -159,6 +168,10 @@
         <source>Pavex</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>⚠ Incomplete in %n system(s) — %1</source>
+        <translation><numerusform>⚠ Incomplete in %n system — %1</numerusform><numerusform>⚠ Incomplete in %n systems — %1</numerusform></translation>
+    </message>
 </context>
 <context>
     <name>RecordView</name>
@@ -168,7 +181,10 @@
     </message>
     <message numerus="yes">
         <source>%n value(s) found in record %1 of %2</source>
-        <translation><numerusform>%n value found in record %1 of %2</numerusform><numerusform>%n values found in record %1 of %2</numerusform></translation>
+        <translation>
+            <numerusform>%n value found in record %1 of %2</numerusform>
+            <numerusform>%n values found in record %1 of %2</numerusform>
+        </translation>
     </message>
     <message>
         <source>Field</source>
@@ -210,11 +226,17 @@
     </message>
     <message numerus="yes">
         <source>%n record(s)</source>
-        <translation><numerusform>%n record</numerusform><numerusform>%n records</numerusform></translation>
+        <translation>
+            <numerusform>%n record</numerusform>
+            <numerusform>%n records</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n value(s)</source>
-        <translation><numerusform>%n value</numerusform><numerusform>%n values</numerusform></translation>
+        <translation>
+            <numerusform>%n value</numerusform>
+            <numerusform>%n values</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

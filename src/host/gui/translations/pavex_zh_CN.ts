@@ -101,15 +101,21 @@
     </message>
     <message numerus="yes">
         <source>%n value(s)</source>
-        <translation><numerusform>%n 个值</numerusform></translation>
+        <translation>
+            <numerusform>%n 个值</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n record(s)</source>
-        <translation><numerusform>%n 条记录</numerusform></translation>
+        <translation>
+            <numerusform>%n 条记录</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n system(s)</source>
-        <translation><numerusform>%n 个系统</numerusform></translation>
+        <translation>
+            <numerusform>%n 个系统</numerusform>
+        </translation>
     </message>
     <message>
         <source>Searching…  %1</source>
@@ -159,6 +165,10 @@
         <source>Pavex</source>
         <translation>Pavex</translation>
     </message>
+    <message numerus="yes">
+        <source>⚠ Incomplete in %n system(s) — %1</source>
+        <translation><numerusform>⚠ %n 个系统的结果不完整 — %1</numerusform></translation>
+    </message>
 </context>
 <context>
     <name>RecordView</name>
@@ -168,7 +178,9 @@
     </message>
     <message numerus="yes">
         <source>%n value(s) found in record %1 of %2</source>
-        <translation><numerusform>在%2的第 %1 条记录中找到 %n 个值</numerusform></translation>
+        <translation>
+            <numerusform>在%2的第 %1 条记录中找到 %n 个值</numerusform>
+        </translation>
     </message>
     <message>
         <source>Field</source>
@@ -210,11 +222,15 @@
     </message>
     <message numerus="yes">
         <source>%n record(s)</source>
-        <translation><numerusform>%n 条记录</numerusform></translation>
+        <translation>
+            <numerusform>%n 条记录</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n value(s)</source>
-        <translation><numerusform>%n 个值</numerusform></translation>
+        <translation>
+            <numerusform>%n 个值</numerusform>
+        </translation>
     </message>
 </context>
 </TS>
