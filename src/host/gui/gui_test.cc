@@ -433,6 +433,19 @@ TEST_F(GuiTest, ASecondStartComesBackWithTheSizeTheDatabaseAndThePhrases) {
   EXPECT_EQ(QFile::exists(home_->path() + "/config/pavex/gui.conf"), true);
 }
 
+TEST_F(GuiTest, APasswordIsNeitherShownNorRemembered) {
+  std::string error;
+  const std::string secret = "odbc:DRIVER={PostgreSQL Unicode};UID=pavex;PWD=hunter2;";
+  auto db = DbConnection::open(demo_, DbAccess::kReadWrite, &error);
+  ASSERT_TRUE(db) << error;
+  GuiSettings::setLastTarget(QString::fromStdString(demo_));
+  MainWindow window(*db, secret);
+  ASSERT_TRUE(window.start(&error)) << error;
+  EXPECT_FALSE(window.windowTitle().contains(QStringLiteral("hunter2")))
+      << window.windowTitle().toStdString();
+  EXPECT_EQ(GuiSettings::lastTarget().toStdString(), demo_);
+}
+
 TEST_F(GuiTest, SixteenSystemsKeepTheWindowOnTheScreen) {
   const std::string folder = (home_->path() + "/eight").toStdString();
   std::string error;

@@ -91,7 +91,7 @@ MainWindow::MainWindow(DbConnection& db, const std::string& target)
       table_(new QTableView),
       total_(new QLabel),
       counts_(new SystemCounts) {
-  setWindowTitle(tr("Pavex — %1").arg(Text(target)));
+  setWindowTitle(tr("Pavex — %1").arg(Text(ShownTarget(target))));
   phrase_->setObjectName(QStringLiteral("phrase"));
   phrase_->setEditable(true);
   phrase_->setInsertPolicy(QComboBox::NoInsert);
@@ -228,7 +228,10 @@ bool MainWindow::start(std::string* error) {
       if (added.ok && added.value == kDone) registered_.push_back(system);
     }
   }
-  GuiSettings::setLastTarget(target_);
+  // A target that holds a password is not written to the settings file.
+  if (ShownTarget(target_.toStdString()) == target_.toStdString()) {
+    GuiSettings::setLastTarget(target_);
+  }
   showSystems();
   setBusy(false);
   hint_ = tr("Type a phrase and press Search.");

@@ -39,12 +39,14 @@ class MainWindow final : public QMainWindow, private EventListener {
   // while a search runs.
   static constexpr int kRefreshMs = 40;
 
-  // DB must outlive the window; TARGET names it in the title.
+  // DB must outlive the window; TARGET names it in the title (its password
+  // masked).
   MainWindow(DbConnection& db, const std::string& target);
   ~MainWindow() override;
 
   // Creates the component on the connection and registers the systems that
-  // have fields chosen; remembers the target as the database opened last.
+  // have fields chosen; remembers the target as the database opened last,
+  // unless it holds a password.
   // False with *error set when the component cannot be created or
   // initialised.
   [[nodiscard]] bool start(std::string* error);
