@@ -386,7 +386,8 @@ TEST_F(GuiTest, ASearchStoppedByTheProgressWindowsCancelIsMarked) {
   auto window = Open("sqlite:" + folder);
   ASSERT_TRUE(window);
   // The search runs inside Enter; the progress window's cancel is clicked
-  // from there, as soon as the window is on the screen.
+  // from there (a timer of this window, run by the search's processing of
+  // messages), as soon as the window is on the screen.
   bool clicked = false;
   QTimer look;
   look.setInterval(20);
@@ -398,10 +399,12 @@ TEST_F(GuiTest, ASearchStoppedByTheProgressWindowsCancelIsMarked) {
           cancel->text() != U("取消")) {
         continue;
       }
-      const QPoint at = cancel->mapToGlobal(cancel->rect().center());
-      XdotoolLater({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
       clicked = true;
+      // The click is queued for the run, which takes it once this returns:
+      // however busy the machine, the search cannot end before it.
+      const QPoint at = cancel->mapToGlobal(cancel->rect().center());
+      Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+               QStringLiteral("click"), QStringLiteral("1")});
     }
   });
   look.start();
