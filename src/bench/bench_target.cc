@@ -4,10 +4,12 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "bench/library_data_sink.h"
+#include "bench/odbc_attributes.h"
 #include "bench/sqlite_data_sink.h"
 #include "zavazaz/zavazaz.h"
 
@@ -29,6 +31,15 @@ std::string NewTemporaryFolder(std::string* error) {
     return {};
   }
   return pattern;
+}
+
+// Whether the ODBC connection string names MariaDB's (or MySQL's) driver;
+// every other server target is taken for PostgreSQL.
+bool IsMariaDbConnection(const std::string& connection) {
+  std::string driver = FirstAttribute(OdbcAttributes(connection), {"DRIVER"});
+  for (char& c : driver) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return driver.find("maria") != std::string::npos || driver.find("maodbc") != std::string::npos ||
+         driver.find("mysql") != std::string::npos;
 }
 
 bool IsMissingOrEmpty(const std::string& directory) {
@@ -87,15 +98,23 @@ bool BenchTarget::buildOnSqlite(const std::string& directory, std::string* error
 }
 
 bool BenchTarget::buildOnServer(const std::string& target, std::string* error) {
-  // The floor first: without PostgreSQL's client there is nothing to compare with.
-  floor_ = OpenPostgresFloor(target.substr(5), error);
+  // The floor first: without the server's own client there is nothing to
+  // compare with.
+  const std::string connection = target.substr(5);
+  if (IsMariaDbConnection(connection)) {
+    floor_ = OpenMariaDbFloor(connection, error);
+    floorName_ = "MariaDB Connector/C " + MariaDbClientVersion();
+    place_ = "MariaDB through ODBC";
+  } else {
+    floor_ = OpenPostgresFloor(connection, error);
+    floorName_ = "PostgreSQL libpq " + std::to_string(PQlibVersion());
+    place_ = "PostgreSQL through ODBC";
+  }
   if (!floor_) {
     *error =
-        "the floor of a server target runs on PostgreSQL's libpq, which cannot reach it: " + *error;
+        "the floor of a server target runs on " + floorName_ + ", which cannot reach it: " + *error;
     return false;
   }
-  floorName_ = "PostgreSQL libpq " + std::to_string(PQlibVersion());
-  place_ = "PostgreSQL through ODBC";
   hdbc_ = zvz_Connect(target.c_str());
   if (hdbc_ <= 0) {
     *error = "the library cannot connect: " + LibraryError(0);

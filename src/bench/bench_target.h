@@ -16,7 +16,8 @@ class BenchTarget {
   // Builds the data set of SHAPE on TARGET: "" for a new temporary folder
   // (removed again at the end), "sqlite:DIR" for the folder DIR, which must
   // not exist or be empty (it is left in place), "odbc:..." for a
-  // PostgreSQL server whose databases do not hold the bench's tables yet
+  // PostgreSQL or MariaDB server (by the DRIVER it names; the floor is
+  // libpq or Connector/C) whose databases do not hold the bench's tables yet
   // (they are dropped again at the end). nullptr with *error set on failure;
   // what was made is then taken away again.
   static std::unique_ptr<BenchTarget> create(const std::string& target, const DataSetShape& shape,
