@@ -102,7 +102,7 @@ Status OdbcConnection::runResolved(const std::string& sql,
 Status OdbcConnection::openResolved(const std::string& sql,
                                     std::unique_ptr<OdbcStatement>* statement) {
   return runResolved(sql, [&](const std::string& text) {
-    return OdbcStatement::open(dbc(), text, &damage_, statement);
+    return OdbcStatement::open(dbc(), text, &damage_, statement, server_->boundText());
   });
 }
 

@@ -1,6 +1,11 @@
 #include "odbc_row_block.h"
 
+#include <string.h>
+
 #include <algorithm>
+#include <string_view>
+
+#include "pavex/text/text.h"
 
 namespace zavazaz {
 namespace {
@@ -27,10 +32,11 @@ bool readsBlocksByColumn(SQLHDBC dbc) {
 
 }  // namespace
 
-bool OdbcRowBlock::bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns) {
+bool OdbcRowBlock::bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundText form) {
   columns_.clear();
+  form_ = form;
   if (columns < 1 || !readsBlocksByColumn(dbc)) return false;
-  std::vector<size_t> units(static_cast<size_t>(columns));
+  std::vector<size_t> bytes(static_cast<size_t>(columns));
   size_t rowBytes = 0;
   for (int32_t column = 1; column <= columns; ++column) {
     SQLLEN characters = 0;
@@ -39,9 +45,12 @@ bool OdbcRowBlock::bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns) {
         characters <= 0 || characters > kMaxCharacters) {
       return false;
     }
-    // A character takes two UTF-16 units at most; then the driver's NUL.
-    units[column - 1] = static_cast<size_t>(characters) * 2 + 1;
-    rowBytes += units[column - 1] * sizeof(SQLWCHAR) + sizeof(SQLLEN);
+    // A character takes two UTF-16 units or four bytes of UTF-8 at most;
+    // then the driver's NUL.
+    bytes[column - 1] = form == BoundText::kWide
+                            ? (static_cast<size_t>(characters) * 2 + 1) * sizeof(SQLWCHAR)
+                            : static_cast<size_t>(characters) * 4 + 1;
+    rowBytes += bytes[column - 1] + sizeof(SQLLEN);
   }
   const size_t rows = std::clamp<size_t>(kBlockBytes / rowBytes, 1, kMaxRows);
   status_.assign(rows, SQL_ROW_NOROW);
@@ -53,12 +62,12 @@ bool OdbcRowBlock::bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns) {
   columns_.resize(static_cast<size_t>(columns));
   for (int32_t column = 1; ok && column <= columns; ++column) {
     Column& c = columns_[column - 1];
-    c.units = units[column - 1];
-    c.text.assign(c.units * rows, 0);
+    c.bytes = bytes[column - 1];
+    c.buffer.assign(c.bytes * rows, 0);
     c.indicators.assign(rows, 0);
-    ok = succeeded(SQLBindCol(statement, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR,
-                              c.text.data(), static_cast<SQLLEN>(c.units * sizeof(SQLWCHAR)),
-                              c.indicators.data()));
+    ok = succeeded(SQLBindCol(statement, static_cast<SQLUSMALLINT>(column),
+                              form == BoundText::kWide ? SQL_C_WCHAR : SQL_C_CHAR, c.buffer.data(),
+                              static_cast<SQLLEN>(c.bytes), c.indicators.data()));
   }
   if (!ok) unbind(statement);
   return ok;
@@ -82,22 +91,31 @@ bool OdbcRowBlock::rowFailed(size_t row) const {
   return status_[row] == SQL_ROW_ERROR || status_[row] == SQL_ROW_NOROW;
 }
 
-OdbcRowBlock::Cell OdbcRowBlock::cell(size_t row, int32_t column, const SQLWCHAR** text,
-                                      size_t* units) const {
+OdbcRowBlock::Cell OdbcRowBlock::cell(size_t row, int32_t column, std::string* utf8) const {
   const Column& c = columns_[static_cast<size_t>(column - 1)];
   const SQLLEN indicator = c.indicators[row];
   if (indicator == SQL_NULL_DATA) return Cell::kNull;
-  if (indicator == SQL_NO_TOTAL ||
-      (indicator > 0 && static_cast<size_t>(indicator) >= c.units * sizeof(SQLWCHAR))) {
+  if (indicator == SQL_NO_TOTAL || (indicator > 0 && static_cast<size_t>(indicator) >= c.bytes)) {
     return Cell::kCut;
   }
   // The value ends at the driver's NUL, whatever the indicator says (see
-  // OdbcStatement::readValue); a buffer without one was filled to its end.
-  const SQLWCHAR* start = c.text.data() + row * c.units;
-  const SQLWCHAR* end = std::find(start, start + c.units, SQLWCHAR{0});
-  if (end >= start + c.units - 1) return Cell::kCut;
-  *text = start;
-  *units = static_cast<size_t>(end - start);
+  // OdbcStatement::readValue); a buffer without one before its last place
+  // may have been cut.
+  const unsigned char* start = c.buffer.data() + row * c.bytes;
+  if (form_ == BoundText::kUtf8) {
+    const auto* text = reinterpret_cast<const char*>(start);
+    const size_t length = ::strnlen(text, c.bytes);
+    if (length + 1 >= c.bytes) return Cell::kCut;
+    utf8->assign(text, length);
+    return Cell::kText;
+  }
+  const auto* text = reinterpret_cast<const char16_t*>(start);
+  const size_t units = c.bytes / sizeof(SQLWCHAR);
+  const size_t length = std::char_traits<char16_t>::find(text, units, u'\0') != nullptr
+                            ? std::char_traits<char16_t>::length(text)
+                            : units;
+  if (length + 1 >= units) return Cell::kCut;
+  pavex::text::toUtf8(std::u16string_view(text, length), utf8);
   return Cell::kText;
 }
 

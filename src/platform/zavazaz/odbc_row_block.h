@@ -1,15 +1,21 @@
 // The rows of an ODBC query fetched a block at a time into buffers bound to
-// its columns, each value as wide text: one driver call per block instead of
-// one per value.
+// its columns: one driver call per block instead of one per value.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "odbc_handle.h"
 
 namespace zavazaz {
+
+// The form in which bound values come from the driver.
+enum class BoundText {
+  kWide,  // UTF-16 (SQL_C_WCHAR), which every driver converts to
+  kUtf8,  // narrow text (SQL_C_CHAR), for a driver that hands UTF-8 over as is
+};
 
 class OdbcRowBlock {
  public:
@@ -21,11 +27,11 @@ class OdbcRowBlock {
   };
 
   // Binds every one of the COLUMNS columns of the executed query STATEMENT
-  // and sets its row array size, when the driver can read a column of a
-  // row of a block with SQLGetData too and every column's text has a known
-  // width of at most kMaxCharacters. False, with nothing bound, otherwise:
-  // the caller then reads each value with SQLGetData.
-  [[nodiscard]] bool bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns);
+  // in FORM and sets its row array size, when the driver of DBC can read a
+  // column of a row of a block with SQLGetData too and every column's text
+  // has a known width of at most kMaxCharacters. False, with nothing bound,
+  // otherwise: the caller then reads each value with SQLGetData.
+  [[nodiscard]] bool bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundText form);
   // Unbinds the columns and sets the row array size back to one row.
   void unbind(SQLHSTMT statement);
   bool bound() const { return !columns_.empty(); }
@@ -38,20 +44,21 @@ class OdbcRowBlock {
   // Whether ROW (0-based) of the block could not be read.
   bool rowFailed(size_t row) const;
   // REQUIRES: row < rows(), 1 <= column <= the columns bound.
-  // What the buffer of COLUMN holds in ROW; for kText, the text (up to the
-  // driver's NUL) in *text and *units.
-  Cell cell(size_t row, int32_t column, const SQLWCHAR** text, size_t* units) const;
+  // What the buffer of COLUMN holds in ROW; for kText, its text (up to the
+  // driver's NUL) as UTF-8 in *utf8, whose storage is kept.
+  Cell cell(size_t row, int32_t column, std::string* utf8) const;
 
   // The widest text bound, in characters.
   static constexpr SQLLEN kMaxCharacters = 4000;
 
  private:
   struct Column {
-    size_t units;  // per row, with room for the NUL
-    std::vector<SQLWCHAR> text;
+    size_t bytes;  // per row, with room for the NUL
+    std::vector<unsigned char> buffer;
     std::vector<SQLLEN> indicators;
   };
 
+  BoundText form_ = BoundText::kWide;
   std::vector<Column> columns_;
   std::vector<SQLUSMALLINT> status_;
   SQLULEN rowsFetched_ = 0;

@@ -9,6 +9,8 @@ class PostgreSqlServer final : public OdbcServer {
  public:
   SqlDialect dialect() const override { return SqlDialect::kPostgreSql; }
   NameLookup nameLookup() const override { return NameLookup::kEveryDatabase; }
+  // The Unicode driver gives narrow text in the encoding of the locale.
+  BoundText boundText() const override { return BoundText::kWide; }
 
   std::vector<std::string> sessionSetup() const override {
     // A backslash in a literal is then an ordinary character.
@@ -47,6 +49,9 @@ class MariaDbServer final : public OdbcServer {
  public:
   SqlDialect dialect() const override { return SqlDialect::kMariaDb; }
   NameLookup nameLookup() const override { return NameLookup::kSelectedOnly; }
+  // Narrow text comes in the connection's character set, utf8mb4, as the
+  // server sent it; wide text costs the driver a conversion per value.
+  BoundText boundText() const override { return BoundText::kUtf8; }
 
   std::vector<std::string> sessionSetup() const override {
     // The modes are added to the server's own, which stay.

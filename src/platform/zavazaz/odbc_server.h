@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "odbc_row_block.h"
 #include "server_sql.h"
 
 namespace zavazaz {
@@ -44,6 +45,10 @@ class OdbcServer {
 
   virtual SqlDialect dialect() const = 0;
   virtual NameLookup nameLookup() const = 0;
+  // How values are best read: as narrow text where the driver hands the
+  // session's UTF-8 (see sessionCheck) over as it is, whatever the process's
+  // locale; else as wide text.
+  virtual BoundText boundText() const = 0;
 
   // Statements run in order on every new session.
   virtual std::vector<std::string> sessionSetup() const = 0;

@@ -3,8 +3,6 @@
 #include <array>
 #include <cassert>
 
-#include "pavex/text/text.h"
-
 namespace zavazaz {
 namespace {
 
@@ -28,18 +26,23 @@ std::string columnName(SQLUSMALLINT column) { return "reading column " + std::to
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage)
-    : dbc_(dbc), statement_(std::move(statement)), sql_(std::move(sql)), damage_(damage) {}
+OdbcStatement::OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage,
+                             BoundText boundText)
+    : dbc_(dbc),
+      statement_(std::move(statement)),
+      sql_(std::move(sql)),
+      damage_(damage),
+      boundText_(boundText) {}
 
 Status OdbcStatement::open(SQLHDBC dbc, std::string_view sql, Damage* damage,
-                           std::unique_ptr<OdbcStatement>* statement) {
+                           std::unique_ptr<OdbcStatement>* statement, BoundText boundText) {
   OdbcHandle handle;
   if (Status status = allocateStatement(dbc, &handle); !status.isOk()) return status;
   // A driver without static cursors gives another kind (execute() finds out).
   (void)SQLSetStmtAttrW(handle.get(), SQL_ATTR_CURSOR_TYPE,
                         reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_CURSOR_STATIC)), 0);
   std::unique_ptr<OdbcStatement> opened(
-      new OdbcStatement(dbc, std::move(handle), wideFromUtf8(sql), damage));
+      new OdbcStatement(dbc, std::move(handle), wideFromUtf8(sql), damage, boundText));
   if (Status status = opened->execute(); !status.isOk()) return status;
   *statement = std::move(opened);
   return Status::ok();
@@ -98,7 +101,7 @@ Status OdbcStatement::execute() {
   (void)SQLGetStmtAttrW(statement_.get(), SQL_ATTR_CURSOR_TYPE, &cursor, 0, nullptr);
   cursor_ = cursor == SQL_CURSOR_STATIC ? Cursor::kScrollable : Cursor::kForwardOnly;
   if (block_.bound()) block_.unbind(statement_.get());
-  (void)block_.bind(dbc_, statement_.get(), columns_);  // else values one by one
+  (void)block_.bind(dbc_, statement_.get(), columns_, boundText_);  // else values one by one
   position_ = Position::kBeforeFirst;
   return Status::ok();
 }
@@ -162,16 +165,12 @@ Status OdbcStatement::readRowOfBlock(size_t row) {
   row_.resize(static_cast<size_t>(columns_));
   for (int32_t column = 1; column <= columns_; ++column) {
     std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
-    const SQLWCHAR* text = nullptr;
-    size_t units = 0;
-    switch (block_.cell(row, column, &text, &units)) {
+    if (!value) value.emplace();
+    switch (block_.cell(row, column, &*value)) {
       case OdbcRowBlock::Cell::kNull:
         value.reset();
         break;
       case OdbcRowBlock::Cell::kText:
-        if (!value) value.emplace();
-        pavex::text::toUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), units),
-                            &*value);
         break;
       case OdbcRowBlock::Cell::kCut: {
         // Read whole from the row, with the cursor placed on it.

@@ -27,9 +27,11 @@ class OdbcStatement final : public Statement {
   // Runs the query SQL on the connection DBC, which must outlive the
   // statement, and so must DAMAGE (may be nullptr), where every failure of
   // the statement that takes the transaction is noted. Stores the statement
-  // in *statement on success.
+  // in *statement on success. Values read in blocks come from the driver in
+  // BOUNDTEXT's form.
   [[nodiscard]] static Status open(SQLHDBC dbc, std::string_view sql, Damage* damage,
-                                   std::unique_ptr<OdbcStatement>* statement);
+                                   std::unique_ptr<OdbcStatement>* statement,
+                                   BoundText boundText = BoundText::kWide);
 
   // Runs SQL on DBC to its end, every result of it; rows are dropped.
   [[nodiscard]] static Status run(SQLHDBC dbc, std::string_view sql, Damage* damage = nullptr);
@@ -54,7 +56,8 @@ class OdbcStatement final : public Statement {
   enum class Position { kBeforeFirst, kOnRow, kAfterLast };
   enum class Cursor { kScrollable, kForwardOnly };
 
-  OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage);
+  OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage,
+                BoundText boundText);
 
   Status execute();
   Status fetch(SQLSMALLINT orientation, Row* row);
@@ -70,6 +73,7 @@ class OdbcStatement final : public Statement {
   OdbcHandle statement_;
   WideText sql_;
   Damage* damage_;
+  BoundText boundText_;
   int32_t columns_ = 0;
   std::vector<SQLLEN> types_;  // each column's SQL_DESC_CONCISE_TYPE
   Position position_ = Position::kBeforeFirst;
