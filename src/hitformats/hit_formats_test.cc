@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hitformats/hit_reader_test_util.h"
+#include "hitformats/testing/hit_reader_test_util.h"
 
 namespace pavex::hitformats {
 namespace {

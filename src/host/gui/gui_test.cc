@@ -34,7 +34,7 @@
 
 #include "bench/bench_corpus.h"
 #include "bench/bench_target.h"
-#include "hitformats/hit_reader_test_util.h"
+#include "hitformats/testing/hit_reader_test_util.h"
 #include "host/gui/gui_language.h"
 #include "host/gui/gui_settings.h"
 #include "host/gui/main_window.h"

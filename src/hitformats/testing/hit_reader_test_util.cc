@@ -1,4 +1,4 @@
-#include "hitformats/hit_reader_test_util.h"
+#include "hitformats/testing/hit_reader_test_util.h"
 
 #include <array>
 
