@@ -1,9 +1,9 @@
 #include "host/tools/search_command.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <clocale>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -12,11 +12,14 @@
 
 #include "host/client/component_client.h"
 #include "host/tools/catalog_systems.h"
-#include "host/tools/hit_printer.h"
+#include "host/tools/hit_stream.h"
+#include "host/tools/interrupt_watch.h"
 #include "host/tools/progress_line.h"
 #include "host/tools/search_options.h"
+#include "host/tools/search_output.h"
 #include "host/tools/search_report.h"
 #include "hostkit/db_connection.h"
+#include "pavex/text/text.h"
 
 namespace pavex::host {
 namespace {
@@ -27,32 +30,6 @@ constexpr int kAlreadyRegistered = 1;
 
 // The exit status of a search whose result misses a system's values.
 constexpr int kIncomplete = 3;
-
-volatile sig_atomic_t gInterrupted = 0;
-
-void OnInterrupt(int) { gInterrupted = 1; }
-
-// Ctrl-C asks the running search to stop, for the life of this object; the
-// handler resets itself, so that a second Ctrl-C ends the process.
-class InterruptWatch {
- public:
-  InterruptWatch() {
-    gInterrupted = 0;
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
-  }
-  ~InterruptWatch() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptWatch(const InterruptWatch&) = delete;
-  InterruptWatch& operator=(const InterruptWatch&) = delete;
-
-  static bool interrupted() { return gInterrupted != 0; }
-
- private:
-  struct sigaction previous_ = {};
-};
 
 // Registers SYSTEMS with the component; returns how many were registered,
 // or -1 when a call failed (*error set). *unregistered counts those left
@@ -81,16 +58,32 @@ int RegisterSystems(ComponentObject& component, const std::vector<SystemChoice>&
 }
 
 // Writes one warning line per system whose result is incomplete; returns
-// how many there were.
-int WarnIncomplete(const std::vector<SystemOutcome>& systems, std::ostream& err) {
+// how many there were. With LIMITED the systems that the stop at --limit
+// left unfinished are not counted.
+int WarnIncomplete(const std::vector<SystemOutcome>& systems, bool limited, std::ostream& err) {
   int incomplete = 0;
   for (const SystemOutcome& system : systems) {
     if (system.complete()) continue;
+    if (limited && (system.end == "stopped" || system.end == "not-searched")) continue;
     ++incomplete;
     err << "pavex search: warning: " << system.description << " (" << system.table
         << ") is incomplete: " << system.end << ": " << system.reason << "\n";
   }
   return incomplete;
+}
+
+// Why the search was stopped before its end, if it was.
+enum class Stop { kNone, kInterrupted, kLimit, kWriteFailed };
+
+std::string FromLocale(const std::string& narrow) {
+  return text::narrowIsUtf8() ? narrow : text::toUtf8(text::fromNarrow(narrow));
+}
+
+// The phrase of the summary: the search's, then each narrowing's.
+std::string ShownPhrase(const SearchOptions& options) {
+  std::string phrase = options.phrase;
+  for (const std::string& narrowing : options.narrowings) phrase += "”，筛选“" + narrowing;
+  return phrase;
 }
 
 int Fail(std::ostream& err, const std::string& message) {
@@ -100,13 +93,21 @@ int Fail(std::ostream& err, const std::string& message) {
 
 }  // namespace
 
-int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int RunSearch(std::span<const std::string> args, int out, std::ostream& err) {
   SearchOptions options;
   std::string error;
   const CommandRequest request = ParseSearchOptions(args, &options, &error);
-  if (request != CommandRequest::kRun) {
-    return AnswerNotRun(request, "search", kSearchUsage, error, out, err);
+  if (request == CommandRequest::kHelp) {
+    std::cout << kSearchUsage << '\n' << kSearchHelp << '\n';
+    return 0;
   }
+  if (request != CommandRequest::kRun) {
+    return AnswerNotRun(request, "search", kSearchUsage, error, std::cout, err);
+  }
+  // What the user typed is in the locale's codeset; the component takes UTF-8.
+  options.phrase = FromLocale(options.phrase);
+  for (std::string& narrowing : options.narrowings) narrowing = FromLocale(narrowing);
+  for (SystemChoice& system : options.systems) system.description = FromLocale(system.description);
 
   // A search only reads: it creates no database and changes no file.
   if (!options.directory.empty() && !HasDatabaseFolder(options.directory, &error)) {
@@ -125,12 +126,14 @@ int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream
     }
   }
 
-  ProgressLine progress(err, DecidedMode(options.progress, STDERR_FILENO),
-                        ProgressLine::Clock::now());
-  HitPrinter printer(out, progress);
+  SearchOutput output(out, options.format ? OutputEncoding::kUtf8 : OutputEncoding::kLocale);
+  ProgressLine progress(
+      err, options.quiet ? ProgressMode::kNever : DecidedMode(options.progress, STDERR_FILENO),
+      ProgressLine::Clock::now());
+  HitStream stream(output, options.format, progress);
   // The component goes before the connection it was given.
   std::unique_ptr<ComponentObject> component =
-      createComponent(printer, Activation::kOwnLibrary, &error);
+      createComponent(stream, Activation::kOwnLibrary, &error);
   if (!component) return Fail(err, "cannot create the component: " + error);
   if (const CallResult init = component->call("Init", {db->handle()}); !init.ok) {
     return Fail(err, "Init failed: " + init.error);
@@ -140,28 +143,63 @@ int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream
   if (registered < 0) return Fail(err, error);
   if (registered == 0) return Fail(err, "no system could be registered");
 
+  const std::string shownPhrase = ShownPhrase(options);
+  stream.writeHeader();
   CallResult search;
-  bool cancelled = false;
+  Stop stop = Stop::kNone;
   {
-    InterruptWatch interrupts;
-    printer.setAfterEvent([&] {
-      if (cancelled || !InterruptWatch::interrupted()) return;
-      cancelled = true;
+    InterruptWatch interrupts([&] {
+      // A second Ctrl-C: what was written stays, with the mark.
+      if (!options.format && !options.quiet) output.append("\n" + FormatInterrupted(shownPhrase));
+      (void)output.flush();
+      err << "\npavex search: interrupted: the result is incomplete" << std::endl;
+    });
+    stream.setAfterEvent([&] {
+      if (stop != Stop::kNone) return;
+      if (interrupts.interrupted()) {
+        stop = Stop::kInterrupted;
+      } else if (stream.limitReached()) {
+        stop = Stop::kLimit;
+      } else if (output.writeError() != 0) {
+        stop = Stop::kWriteFailed;
+      } else {
+        return;
+      }
       (void)component->call("cancelSearching", {});
     });
-    search = component->call("SearchSystem", {options.phrase});
-    printer.setAfterEvent(nullptr);
-    printer.finishSystem();
+    // With --narrow the search's own result is only counted: what is
+    // written is the last narrowing's.
+    const size_t passes = 1 + options.narrowings.size();
+    for (size_t pass = 0; pass < passes && (pass == 0 || (search.ok && stop == Stop::kNone));
+         ++pass) {
+      const bool last = pass + 1 == passes;
+      stream.beginPass(last ? PassOutput::kWritten : PassOutput::kCounted);
+      stream.setLimit(last ? options.limit : 0);
+      search = pass == 0 ? component->call("SearchSystem", {options.phrase})
+                         : component->call("SearchInResult", {options.narrowings[pass - 1]});
+      stream.finishPass();
+    }
+    stream.setAfterEvent(nullptr);
+    if (stop == Stop::kNone && interrupts.interrupted()) stop = Stop::kInterrupted;
   }
   progress.clear();
-  const SearchEnd end = cancelled ? SearchEnd::kCancelled : SearchEnd::kCompleted;
-  out << (printer.totals().systems > 0 ? "\n" : "")
-      << FormatSummary(options.phrase, printer.totals(), end) << std::flush;
+  const SearchEnd end = stop == Stop::kInterrupted ? SearchEnd::kCancelled
+                        : stop == Stop::kLimit     ? SearchEnd::kLimited
+                                                   : SearchEnd::kCompleted;
+  if (!options.format && !options.quiet) {
+    output.append((stream.totals().systems > 0 ? "\n" : "") +
+                  FormatSummary(shownPhrase, stream.totals(), end));
+  }
   const std::optional<std::vector<SystemOutcome>> outcome = component->lastSearchOutcome();
   component.reset();
 
-  if (!search.ok) return Fail(err, "SearchSystem failed: " + search.error);
-  const int incomplete = outcome ? WarnIncomplete(*outcome, err) : 0;
+  if (!output.flush()) {
+    return Fail(err, std::string("cannot write the output: ") + std::strerror(output.writeError()));
+  }
+  if (!search.ok) return Fail(err, "the search failed: " + search.error);
+  if (end == SearchEnd::kCancelled) err << "pavex search: interrupted: the result is incomplete\n";
+  // Stopping at --limit is asked for: the systems it stopped are no warning.
+  const int incomplete = outcome ? WarnIncomplete(*outcome, end == SearchEnd::kLimited, err) : 0;
   if (end == SearchEnd::kCancelled) return 130;
   if (!outcome) {
     err << "pavex search: warning: the component does not tell whether every system was "
@@ -172,8 +210,10 @@ int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream
 }
 
 int RunSearchCommand(int argc, char** argv) {
+  // The phrase comes, and the text goes, in the codeset of the user's locale.
+  std::setlocale(LC_CTYPE, "");
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return RunSearch(args, std::cout, std::cerr);
+  return RunSearch(args, STDOUT_FILENO, std::cerr);
 }
 
 }  // namespace pavex::host

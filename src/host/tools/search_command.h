@@ -27,7 +27,7 @@ namespace pavex::host {
 // the database or the component failed; 2 for a usage error; 130 when
 // stopped by Ctrl-C (the systems it stopped are warned of too). ERR gets the
 // messages and the progress line.
-int RunSearch(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+int RunSearch(std::span<const std::string> args, int out, std::ostream& err);
 
 // The row of the pavex command's table: ARGV[0] is "search"; standard output
 // and standard error as OUT and ERR.

@@ -20,14 +20,16 @@ expect("${err}" "already holds TESK_SYS.SMTN")
 
 # The default systems are the four of the demo, in the order of their names.
 run(0 search --db ${demo} 北京 采购)
-expect("${out}" "^合同管理（CONTRACT）：[1-9][0-9]* 条记录，[1-9][0-9]* 个值\n  记录  字段      值\n     1  合同名称  ")
-expect("${out}" "\n\n客户管理（CUSTOMER）：[0-9]+ 条记录.*\n\n公文管理（DOCUMENT）：.*\n\n会议管理（MEETING）：")
+expect("${out}" "^合同管理（CONTRACT）\n  记录  字段      值\n     1  合同名称  ")
+expect("${out}" "\n合同管理（CONTRACT）：[1-9][0-9]* 条记录，[1-9][0-9]* 个值\n\n客户管理（CUSTOMER）")
+expect("${out}" "\n客户管理（CUSTOMER）：[0-9]+ 条记录.*\n\n公文管理（DOCUMENT）.*\n\n会议管理（MEETING）")
 expect("${out}" "\n\n搜索“北京 采购”：4 个系统，共 [1-9][0-9]* 条记录，[1-9][0-9]* 个值。\n$")
 # Each record ends with its record identifier.
 expect("${out}" "\n        IDNO      [0-9]+\n     2  ")
 
 run(0 search --target sqlite:${demo} --system MEETING=会议 --system CONTRACT=合同 "O'Brien")
-expect("${out}" "^会议（MEETING）：0 条记录，0 个值\n\n合同（CONTRACT）：[1-9]")
+expect("${out}" "^会议（MEETING）：0 条记录，0 个值\n\n合同（CONTRACT）\n")
+expect("${out}" "\n合同（CONTRACT）：[1-9]")
 expect("${out}" "O'Brien & Partners 北京代表处")
 
 run(0 search --db ${demo} 没有这个词)

@@ -152,6 +152,86 @@ const ParseCase kParseCases[] = {
      "",
      ProgressMode::kAuto,
      "auto, always or never"},
+    {"DbTwice",
+     {"--db", "/d", "--db", "/e", "p"},
+     CommandRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--db is given twice"},
+    {"DbTwiceWithEquals",
+     {"--db=/d", "--db", "/e", "p"},
+     CommandRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--db is given twice"},
+    {"TargetTwice",
+     {"--target", "sqlite:/d", "--target=sqlite:/e", "p"},
+     CommandRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--target is given twice"},
+    {"FormatTwice",
+     {"--db", "/d", "--format", "csv", "--format", "tsv", "p"},
+     CommandRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--format is given twice"},
+    {"QuietTwice",
+     {"--db", "/d", "-q", "--quiet", "p"},
+     CommandRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--quiet is given twice"},
+    {"BadFormat",
+     {"--db", "/d", "--format", "xml", "p"},
+     CommandRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "text, jsonl, csv or tsv, not xml"},
+    {"LimitZero",
+     {"--db", "/d", "--limit", "0", "p"},
+     CommandRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--limit takes a number"},
+    {"LimitNotANumber",
+     {"--db", "/d", "--limit=10x", "p"},
+     CommandRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--limit takes a number"},
+    {"LimitTooLarge",
+     {"--db", "/d", "--limit", "99999999999", "p"},
+     CommandRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--limit takes a number"},
+    {"BlankNarrowing",
+     {"--db", "/d", "--narrow", " ", "p"},
+     CommandRequest::kUsageError,
+     "",
+     "",
+     "",
+     ProgressMode::kAuto,
+     "--narrow needs a PHRASE"},
     {"UnknownOption",
      {"--db", "/d", "--fast", "p"},
      CommandRequest::kUsageError,
@@ -189,6 +269,28 @@ TEST(SearchFolderTest, KeepsTheFolderOfDbOnly) {
                                &error),
             CommandRequest::kRun);
   EXPECT_EQ(options.directory, "");
+}
+
+TEST(SearchOutputOptionsTest, ReadsFormatNarrowingsLimitAndQuiet) {
+  SearchOptions options;
+  std::string error;
+  ASSERT_EQ(ParseSearchOptions(
+                std::vector<std::string>{"--db", "d", "--narrow", "北京", "-q", "--format=csv",
+                                         "--narrow=采购 合同", "--limit", "25", "p"},
+                &options, &error),
+            CommandRequest::kRun)
+      << error;
+  EXPECT_EQ(options.narrowings, (std::vector<std::string>{"北京", "采购 合同"}));
+  EXPECT_EQ(options.format, hitformats::HitFormat::kCsv);
+  EXPECT_EQ(options.limit, 25);
+  EXPECT_TRUE(options.quiet);
+  ASSERT_EQ(ParseSearchOptions(std::vector<std::string>{"--db", "d", "--format", "text", "p"},
+                               &options, &error),
+            CommandRequest::kRun);
+  EXPECT_FALSE(options.format.has_value());
+  EXPECT_EQ(options.limit, 0);
+  EXPECT_FALSE(options.quiet);
+  EXPECT_TRUE(options.narrowings.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, ParseSearchOptionsTest, ::testing::ValuesIn(kParseCases),

@@ -49,48 +49,34 @@ std::string TableLine(std::string_view number, int numberWidth, std::string_view
 
 }  // namespace
 
-SystemHits::SystemHits(std::string description, std::string table)
-    : description_(std::move(description)), table_(std::move(table)) {}
-
-void SystemHits::addValue(RecordStart start, FoundValue value) {
-  if (start == RecordStart::kNewRecord || records_.empty()) {
-    FoundRecord& record = records_.emplace_back();
-    record.number = static_cast<int>(records_.size());
+TableLayout LayoutFor(const std::vector<std::string>& descriptions) {
+  TableLayout layout{DisplayWidth(kNumberHeading), DisplayWidth(kFieldHeading)};
+  for (const std::string& description : descriptions) {
+    layout.fieldWidth = std::max(layout.fieldWidth, DisplayWidth(Shown(description)));
   }
-  records_.back().values.push_back(std::move(value));
-  ++valueCount_;
+  return layout;
 }
 
-void SearchTotals::add(const SystemHits& hits) {
-  ++systems;
-  records += static_cast<int>(hits.records().size());
-  values += hits.valueCount();
+std::string FormatSystemTitle(std::string_view description, std::string_view table,
+                              const TableLayout& layout) {
+  return Shown(description) + "（" + Shown(table) + "）\n" +
+         TableLine(kNumberHeading, layout.numberWidth, kFieldHeading, layout.fieldWidth,
+                   kValueHeading);
 }
 
-std::string FormatSystemHits(const SystemHits& hits) {
-  std::string text = Shown(hits.description()) + "（" + Shown(hits.table()) + "）：" +
-                     std::to_string(hits.records().size()) + " 条记录，" +
-                     std::to_string(hits.valueCount()) + " 个值\n";
-  if (hits.records().empty()) return text;
+void AppendRecordLines(const FoundRecord& record, const TableLayout& layout, std::string* out) {
+  std::string number = std::to_string(record.number);
+  for (const FoundValue& value : record.values) {
+    *out += TableLine(number, layout.numberWidth, Shown(value.description), layout.fieldWidth,
+                      Shown(value.value));
+    number.clear();  // the number stands on the record's first line only
+  }
+}
 
-  int numberWidth = std::max(DisplayWidth(kNumberHeading),
-                             DisplayWidth(std::to_string(hits.records().back().number)));
-  int fieldWidth = DisplayWidth(kFieldHeading);
-  for (const FoundRecord& record : hits.records()) {
-    for (const FoundValue& value : record.values) {
-      fieldWidth = std::max(fieldWidth, DisplayWidth(Shown(value.description)));
-    }
-  }
-  text += TableLine(kNumberHeading, numberWidth, kFieldHeading, fieldWidth, kValueHeading);
-  for (const FoundRecord& record : hits.records()) {
-    std::string number = std::to_string(record.number);
-    for (const FoundValue& value : record.values) {
-      text +=
-          TableLine(number, numberWidth, Shown(value.description), fieldWidth, Shown(value.value));
-      number.clear();  // the number stands on the record's first line only
-    }
-  }
-  return text;
+std::string FormatSystemCounts(std::string_view description, std::string_view table, int records,
+                               int values) {
+  return Shown(description) + "（" + Shown(table) + "）：" + std::to_string(records) + " 条记录，" +
+         std::to_string(values) + " 个值\n";
 }
 
 std::string FormatSummary(std::string_view phrase, const SearchTotals& totals, SearchEnd end) {
@@ -101,8 +87,22 @@ std::string FormatSummary(std::string_view phrase, const SearchTotals& totals, S
     text += "共 " + std::to_string(totals.records) + " 条记录，" + std::to_string(totals.values) +
             " 个值";
   }
-  text += end == SearchEnd::kCancelled ? "（已取消，结果不完整）。\n" : "。\n";
+  switch (end) {
+    case SearchEnd::kCompleted:
+      text += "。\n";
+      break;
+    case SearchEnd::kCancelled:
+      text += "（已取消，结果不完整）。\n";
+      break;
+    case SearchEnd::kLimited:
+      text += "（已达 --limit 的记录数，搜索已停止）。\n";
+      break;
+  }
   return text;
+}
+
+std::string FormatInterrupted(std::string_view phrase) {
+  return "搜索“" + Shown(phrase) + "”：已中断，结果不完整。\n";
 }
 
 std::string FormatProgress(const SearchTotals& totals, std::string_view systemDescription) {

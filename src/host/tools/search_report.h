@@ -1,5 +1,16 @@
-// The hits of a search as `pavex search` shows them: grouped by system and
-// record, in a table whose columns line up for Chinese text too.
+// The hits of a search as `pavex search` shows them by default: grouped by
+// system and record, in a table whose columns line up for Chinese text too.
+// A system's block is written as the search goes: its title and the table's
+// heading when its first record is found, each record once it is complete,
+// its counts when it is finished:
+//
+//   合同管理（CONTRACT）
+//     记录  字段      值
+//        1  合同名称  北京采购合同
+//           IDNO      7
+//   合同管理（CONTRACT）：1 条记录，2 个值
+//
+// A system without hits has its counts line only.
 #pragma once
 
 #include <string>
@@ -20,48 +31,47 @@ struct FoundRecord {
   std::vector<FoundValue> values;
 };
 
-// Whether a found value begins a new record (SearchInfo's newRecord).
-enum class RecordStart { kSameRecord, kNewRecord };
-
-// The hits of one system, in the order they were found.
-class SystemHits {
- public:
-  SystemHits(std::string description, std::string table);
-
-  // Adds a value; KNEWRECORD begins the next record. The first value of a
-  // system always begins a record.
-  void addValue(RecordStart start, FoundValue value);
-
-  const std::string& description() const { return description_; }
-  const std::string& table() const { return table_; }
-  const std::vector<FoundRecord>& records() const { return records_; }
-  int valueCount() const { return valueCount_; }
-
- private:
-  std::string description_;
-  std::string table_;
-  std::vector<FoundRecord> records_;
-  int valueCount_ = 0;
+// The columns of a system's table.
+struct TableLayout {
+  int numberWidth = 0;  // display columns of the record number
+  int fieldWidth = 0;   // display columns of the field description
 };
+
+// The layout for a system whose values carry DESCRIPTIONS (its chosen
+// fields'): the number column as wide as its heading (a wider number pushes
+// its own line along), the field column as the widest description.
+TableLayout LayoutFor(const std::vector<std::string>& descriptions);
+
+// The system's title line and the table's heading.
+std::string FormatSystemTitle(std::string_view description, std::string_view table,
+                              const TableLayout& layout);
+
+// Appends the lines of RECORD, one per value, its number on the first.
+void AppendRecordLines(const FoundRecord& record, const TableLayout& layout, std::string* out);
+
+// The line of a system's counts, ending in a newline.
+std::string FormatSystemCounts(std::string_view description, std::string_view table, int records,
+                               int values);
 
 // What a whole search found so far.
 struct SearchTotals {
   int systems = 0;  // systems searched
   int records = 0;
   int values = 0;
-
-  void add(const SystemHits& hits);
 };
 
-// The block of one system: a heading with its counts of records and values,
-// then a table of its records (number, field description, value), or no
-// table when nothing was found. Ends in a newline.
-std::string FormatSystemHits(const SystemHits& hits);
-
-enum class SearchEnd { kCompleted, kCancelled };
+enum class SearchEnd {
+  kCompleted,
+  kCancelled,  // interrupted: the result is incomplete
+  kLimited,    // stopped at --limit records
+};
 
 // The closing line of a search for PHRASE, ending in a newline.
 std::string FormatSummary(std::string_view phrase, const SearchTotals& totals, SearchEnd end);
+
+// The mark that ends the text of a search for PHRASE that a second Ctrl-C
+// broke off, ending in a newline.
+std::string FormatInterrupted(std::string_view phrase);
 
 // The progress line of a running search: what was found so far, and the
 // system being searched.

@@ -17,54 +17,46 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-SystemHits ContractHits() {
-  SystemHits hits("合同管理", "CONTRACT");
-  hits.addValue(RecordStart::kNewRecord, {"CT01", "合同名称", "2024年度办公设备采购合同"});
-  hits.addValue(RecordStart::kSameRecord, {"CT10", "签订地点", "北京"});
-  hits.addValue(RecordStart::kSameRecord, {"CT00", "IDNO", "7"});
-  hits.addValue(RecordStart::kNewRecord, {"CT04", "乙方", "Siemens 中国有限公司"});
-  hits.addValue(RecordStart::kSameRecord, {"CT00", "IDNO", "12"});
-  return hits;
+const TableLayout kContractLayout = LayoutFor({"合同名称", "签订地点", "乙方", "IDNO"});
+
+std::string ContractBlock() {
+  std::string text = FormatSystemTitle("合同管理", "CONTRACT", kContractLayout);
+  AppendRecordLines({1,
+                     {{"CT01", "合同名称", "2024年度办公设备采购合同"},
+                      {"CT10", "签订地点", "北京"},
+                      {"CT00", "IDNO", "7"}}},
+                    kContractLayout, &text);
+  AppendRecordLines({2, {{"CT04", "乙方", "Siemens 中国有限公司"}, {"CT00", "IDNO", "12"}}},
+                    kContractLayout, &text);
+  return text + FormatSystemCounts("合同管理", "CONTRACT", 2, 5);
 }
 
-TEST(SystemHitsTest, CountsRecordsWhereNewRecordIsSet) {
-  SystemHits hits("公文管理", "DOCUMENT");
-  // The first value begins a record even when the flag says otherwise.
-  hits.addValue(RecordStart::kSameRecord, {"DC01", "文件标题", "a"});
-  hits.addValue(RecordStart::kNewRecord, {"DC01", "文件标题", "b"});
-  hits.addValue(RecordStart::kSameRecord, {"DC02", "文号", "c"});
-  hits.addValue(RecordStart::kNewRecord, {"DC01", "文件标题", "d"});
-  ASSERT_EQ(hits.records().size(), 3u);
-  EXPECT_EQ(hits.records()[0].number, 1);
-  EXPECT_EQ(hits.records()[1].number, 2);
-  EXPECT_EQ(hits.records()[1].values.size(), 2u);
-  EXPECT_EQ(hits.records()[2].number, 3);
-  EXPECT_EQ(hits.valueCount(), 4);
-}
-
-TEST(FormatSystemHitsTest, PrintsHeadingAndOneLinePerValue) {
-  EXPECT_EQ(FormatSystemHits(ContractHits()),
-            "合同管理（CONTRACT）：2 条记录，5 个值\n"
+TEST(SystemBlockTest, TitleHeadingOneLinePerValueAndCounts) {
+  EXPECT_EQ(ContractBlock(),
+            "合同管理（CONTRACT）\n"
             "  记录  字段      值\n"
             "     1  合同名称  2024年度办公设备采购合同\n"
             "        签订地点  北京\n"
             "        IDNO      7\n"
             "     2  乙方      Siemens 中国有限公司\n"
-            "        IDNO      12\n");
+            "        IDNO      12\n"
+            "合同管理（CONTRACT）：2 条记录，5 个值\n");
 }
 
-TEST(FormatSystemHitsTest, ValuesStartInOneDisplayColumn) {
-  SystemHits hits("客户管理", "CUSTOMER");
-  const char* descriptions[] = {"客户名称", "E-mail", "所在城市（省）", "IDNO", "Ｘ"};
-  for (int record = 0; record < 12; ++record) {
-    for (const char* description : descriptions) {
-      hits.addValue(
-          description == descriptions[0] ? RecordStart::kNewRecord : RecordStart::kSameRecord,
-          {"CU01", description, "值 value"});
+TEST(SystemBlockTest, ValuesStartInOneDisplayColumn) {
+  const std::vector<std::string> descriptions = {"客户名称", "E-mail", "所在城市（省）", "IDNO",
+                                                 "Ｘ"};
+  const TableLayout layout = LayoutFor(descriptions);
+  std::string text = FormatSystemTitle("客户管理", "CUSTOMER", layout);
+  for (int number = 1; number <= 12; ++number) {
+    FoundRecord record{number, {}};
+    for (const std::string& description : descriptions) {
+      record.values.push_back({"CU01", description, "值 value"});
     }
+    AppendRecordLines(record, layout, &text);
   }
-  const std::vector<std::string> lines = Lines(FormatSystemHits(hits));
-  ASSERT_EQ(lines.size(), 2u + 12 * std::size(descriptions));
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 2u + 12 * descriptions.size());
   for (size_t i = 2; i < lines.size(); ++i) {
     const size_t value = lines[i].rfind("值 value");
     ASSERT_NE(value, std::string::npos) << lines[i];
@@ -73,20 +65,19 @@ TEST(FormatSystemHitsTest, ValuesStartInOneDisplayColumn) {
         << lines[i];
   }
   // Record numbers of two digits are right-aligned under the heading.
-  EXPECT_EQ(lines[2 + 11 * std::size(descriptions)].substr(0, 6), "    12");
+  EXPECT_EQ(lines[2 + 11 * descriptions.size()].substr(0, 6), "    12");
 }
 
-TEST(FormatSystemHitsTest, SystemWithoutHitsHasHeadingOnly) {
-  EXPECT_EQ(FormatSystemHits(SystemHits("会议管理", "MEETING")),
+TEST(SystemBlockTest, ASystemWithoutHitsHasItsCountsOnly) {
+  EXPECT_EQ(FormatSystemCounts("会议管理", "MEETING", 0, 0),
             "会议管理（MEETING）：0 条记录，0 个值\n");
 }
 
-TEST(FormatSystemHitsTest, ControlCharactersKeepLinesWhole) {
-  SystemHits hits("公文管理", "DOCUMENT");
-  hits.addValue(RecordStart::kNewRecord, {"DC11", "正文\t摘要", "第一行\n第二行\r\x01"});
-  const std::vector<std::string> lines = Lines(FormatSystemHits(hits));
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[2], "     1  正文\\t摘要  第一行\\n第二行\\r\\x01");
+TEST(SystemBlockTest, ControlCharactersKeepLinesWhole) {
+  const TableLayout layout = LayoutFor({"正文\t摘要"});
+  std::string text;
+  AppendRecordLines({1, {{"DC11", "正文\t摘要", "第一行\n第二行\r\x01"}}}, layout, &text);
+  EXPECT_EQ(text, "     1  正文\\t摘要  第一行\\n第二行\\r\\x01\n");
 }
 
 struct SummaryCase {
@@ -109,6 +100,10 @@ const SummaryCase kSummaryCases[] = {
      {2, 5, 9},
      SearchEnd::kCancelled,
      "搜索“北京 采购”：2 个系统，共 5 条记录，9 个值（已取消，结果不完整）。\n"},
+    {"Limited",
+     {1, 10, 31},
+     SearchEnd::kLimited,
+     "搜索“北京 采购”：1 个系统，共 10 条记录，31 个值（已达 --limit 的记录数，搜索已停止）。\n"},
 };
 
 class SummaryTest : public ::testing::TestWithParam<SummaryCase> {};
@@ -119,15 +114,6 @@ TEST_P(SummaryTest, TellsWhatTheSearchFound) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, SummaryTest, ::testing::ValuesIn(kSummaryCases),
                          [](const auto& row) { return std::string(row.param.name); });
-
-TEST(SearchTotalsTest, AddsSystems) {
-  SearchTotals totals;
-  totals.add(ContractHits());
-  totals.add(SystemHits("会议管理", "MEETING"));
-  EXPECT_EQ(totals.systems, 2);
-  EXPECT_EQ(totals.records, 2);
-  EXPECT_EQ(totals.values, 5);
-}
 
 class ProgressLineTest : public ::testing::Test {
  protected:
