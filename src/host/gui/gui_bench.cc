@@ -1,5 +1,8 @@
 #include "host/gui/gui_bench.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -153,7 +156,9 @@ int RunGuiBench(std::span<const std::string> args, std::ostream& out, std::ostre
     const auto commandRun = [&] {
       ui::Desktop::current().setPlatform(nullptr);
       std::ofstream nowhere("/dev/null");
-      command.push_back(Seconds([&] { return RunSearch(searchArgs, nowhere, nowhere) == 0; }, &ok));
+      const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      command.push_back(Seconds([&] { return RunSearch(searchArgs, nothing, nowhere) == 0; }, &ok));
+      ::close(nothing);
     };
     for (int run = 1; run <= options.runs && ok; ++run) {
       err << "pavex gui --bench: run " << run << " of " << options.runs << '\n';
