@@ -50,10 +50,6 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QString Text(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
 // Serves the event loop until DONE holds or MS milliseconds have passed.
 bool SpinUntil(const std::function<bool()>& done, int ms = 15000) {
   QElapsedTimer clock;
@@ -275,9 +271,9 @@ TEST_F(GuiTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedLines) {
   QString expected;
   for (int r = 0; r < 3; ++r) {
     const ResultsModel::Hit hit = window->results().hit(r);
-    const QString field = hit.description.empty() ? Text(hit.field) : Text(hit.description);
+    const QString field = hit.description.empty() ? ToQString(hit.field) : ToQString(hit.description);
     expected +=
-        QStringList{Text(hit.system), QString::number(hit.record), field, Text(hit.value)}.join(
+        QStringList{ToQString(hit.system), QString::number(hit.record), field, ToQString(hit.value)}.join(
             u'\t') +
         u'\n';
   }
@@ -304,8 +300,8 @@ TEST_F(GuiTest, ADoubleClickOpensTheWholeRecordAndCtrlWClosesIt) {
   for (int r = 0; r < fields->rowCount(); ++r) {
     const ResultsModel::Hit hit = window->results().hit(rows[static_cast<std::size_t>(r)]);
     EXPECT_EQ(hit.record, window->results().hit(0).record);
-    EXPECT_EQ(fields->item(r, 1)->text(), Text(hit.field));
-    EXPECT_EQ(fields->item(r, 2)->text(), Text(hit.value));
+    EXPECT_EQ(fields->item(r, 1)->text(), ToQString(hit.field));
+    EXPECT_EQ(fields->item(r, 2)->text(), ToQString(hit.value));
   }
   ExpectLaidOut(*view);
   Grab(*view, QStringLiteral("gui-record.png"));
@@ -471,42 +467,73 @@ TEST_F(GuiTest, SixteenSystemsKeepTheWindowOnTheScreen) {
   Grab(*window, QStringLiteral("gui-sixteen-systems.png"));
 }
 
-TEST_F(GuiTest, TheFieldsDialogShowsItsCaptionsWholeAndEscapeCancelsIt) {
-  auto window = Open(demo_);
-  ASSERT_TRUE(window);
+// Opens the fields dialog of WINDOW by a click on its button, runs LOOK on
+// the dialog's window once it is on the screen, and closes it with Escape.
+void LookAtTheFieldsDialog(MainWindow& window, const std::function<void(QWidget&)>& look) {
   QWidget* seen = nullptr;
-  bool checked = false;
+  bool looked = false;
   // The dialog runs modally inside the click; it is looked at from there.
-  QTimer look;
-  look.setInterval(100);
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    if (checked) return;
+  QTimer timer;
+  timer.setInterval(100);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (looked) return;
     for (QWidget* top : QApplication::topLevelWidgets()) {
       if (top->isVisible() && top->windowTitle() == U("检索项目设置")) seen = top;
     }
     if (seen == nullptr) return;
-    checked = true;
+    looked = true;
     Settle(300);
-    for (QGroupBox* frame : seen->findChildren<QGroupBox*>()) {
-      for (QTreeWidget* list : frame->findChildren<QTreeWidget*>()) {
-        if (!list->isVisible()) continue;
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        EXPECT_GE(list->geometry().top(), frame->fontMetrics().height())
-            << frame->title().toStdString();
-        EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << frame->title().toStdString();
-      }
-    }
-    ExpectLaidOut(*seen);
-    Grab(*seen, QStringLiteral("gui-fields-dialog.png"));
+    look(*seen);
     XdotoolLater({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                  QString::number(seen->winId()), QStringLiteral("key"), QStringLiteral("Escape")});
+                  QString::number(seen->winId()), QStringLiteral("key"),
+                  QStringLiteral("Escape")});
   });
-  look.start();
-  Click(*window->findChild<QPushButton*>(QStringLiteral("fields")), QPoint(10, 10));
-  look.stop();
-  ASSERT_TRUE(checked) << "the dialog was not seen";
+  timer.start();
+  Click(*window.findChild<QPushButton*>(QStringLiteral("fields")), QPoint(10, 10));
+  timer.stop();
+  ASSERT_TRUE(looked) << "the dialog was not seen";
   EXPECT_TRUE(SpinUntil([&] { return !seen->isVisible(); }));
+}
+
+// The lists shown in DIALOG stand below their frames' captions and scroll
+// sideways only when an item is wider than the list; the lowest list's
+// height.
+int ExpectListsLaidOut(QWidget& dialog) {
+  int height = 0;
+  for (QGroupBox* frame : dialog.findChildren<QGroupBox*>()) {
+    for (QTreeWidget* list : frame->findChildren<QTreeWidget*>()) {
+      if (!list->isVisible()) continue;
+      EXPECT_GE(list->geometry().top(), frame->fontMetrics().height())
+          << frame->title().toStdString();
+      EXPECT_FALSE(list->horizontalScrollBar()->isVisible()) << frame->title().toStdString();
+      height = height == 0 ? list->height() : std::min(height, list->height());
+    }
+  }
+  return height;
+}
+
+TEST_F(GuiTest, TheFieldsDialogShowsItsCaptionsWholeAndEscapeCancelsIt) {
+  auto window = Open(demo_);
+  ASSERT_TRUE(window);
+  LookAtTheFieldsDialog(*window, [](QWidget& dialog) {
+    EXPECT_GT(ExpectListsLaidOut(dialog), 0);
+    ExpectLaidOut(dialog);
+    Grab(dialog, QStringLiteral("gui-fields-dialog.png"));
+  });
+}
+
+TEST_F(GuiTest, TheFieldsDialogOfSixteenSystems) {
+  const std::string folder = (home_->path() + "/tabs").toStdString();
+  std::string error;
+  auto data = bench::BenchTarget::create("sqlite:" + folder, {8, 5}, &error);
+  ASSERT_TRUE(data) << error;
+  auto window = Open("sqlite:" + folder);
+  ASSERT_TRUE(window);
+  LookAtTheFieldsDialog(*window, [](QWidget& dialog) {
+    EXPECT_GT(ExpectListsLaidOut(dialog), 0);
+    ExpectLaidOut(dialog);
+    Grab(dialog, QStringLiteral("gui-fields-dialog-sixteen.png"));
+  });
 }
 
 TEST_F(GuiTest, UnderAChineseLocaleTheHostSpeaksChinese) {

@@ -8,25 +8,17 @@
 #include <QVBoxLayout>
 
 namespace pavex::host::gui {
-namespace {
-
-QString Text(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 RecordView::RecordView(const ResultsModel& model, int row, QWidget* parent) : QDialog(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
   const std::vector<int> rows = model.recordRows(row);
   const ResultsModel::Hit first = model.hit(row);
   setWindowTitle(
-      tr("%1 (%2), record %3").arg(Text(first.system), Text(first.table)).arg(first.record));
+      tr("%1 (%2), record %3").arg(ToQString(first.system), ToQString(first.table)).arg(first.record));
 
   auto* heading =
       new QLabel(tr("%n value(s) found in record %1 of %2", nullptr, static_cast<int>(rows.size()))
                      .arg(first.record)
-                     .arg(Text(first.system)));
+                     .arg(ToQString(first.system)));
   auto* table = new QTableWidget(static_cast<int>(rows.size()), 3);
   table->setObjectName(QStringLiteral("recordFields"));
   table->setHorizontalHeaderLabels({tr("Field"), tr("Column"), tr("Value")});
@@ -36,10 +28,10 @@ RecordView::RecordView(const ResultsModel& model, int row, QWidget* parent) : QD
   table->setWordWrap(true);
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     const ResultsModel::Hit hit = model.hit(rows[static_cast<std::size_t>(r)]);
-    table->setItem(r, 0, new QTableWidgetItem(Text(hit.description)));
-    table->setItem(r, 1, new QTableWidgetItem(Text(hit.field)));
-    auto* value = new QTableWidgetItem(Text(hit.value));
-    value->setToolTip(Text(hit.value));
+    table->setItem(r, 0, new QTableWidgetItem(ToQString(hit.description)));
+    table->setItem(r, 1, new QTableWidgetItem(ToQString(hit.field)));
+    auto* value = new QTableWidgetItem(ToQString(hit.value));
+    value->setToolTip(ToQString(hit.value));
     table->setItem(r, 2, value);
   }
   table->resizeColumnToContents(0);

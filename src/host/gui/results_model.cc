@@ -8,10 +8,6 @@
 namespace pavex::host::gui {
 namespace {
 
-QString Text(std::u16string_view text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
 // The order of two rows by COLUMN: below 0 when A goes first.
 int Compare(const search::ResultRowView& a, const search::ResultRowView& b, int column) {
   int c = 0;
@@ -55,7 +51,7 @@ void ResultsModel::clear() {
 void ResultsModel::startSystem(std::string_view description, std::string_view table) {
   text::fromUtf8(description, &scratch_[0]);
   text::fromUtf8(table, &scratch_[1]);
-  counts_.push_back({Text(scratch_[0]), Text(scratch_[1]), 0, 0});
+  counts_.push_back({ToQString(scratch_[0]), ToQString(scratch_[1]), 0, 0});
   systems_.push_back({list_.addSystem(scratch_[0], scratch_[1]), {}, 0});
 }
 
@@ -155,14 +151,14 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
   const search::ResultRowView view = list_.view(positionOf(index.row()));
   switch (index.column()) {
     case kSystem:
-      return Text(view.systemDescription);
+      return ToQString(view.systemDescription);
     case kRecord:
       return view.recordNumber;
     case kField:
-      if (role == Qt::ToolTipRole || view.fieldDescription.empty()) return Text(view.columnName);
-      return Text(view.fieldDescription);
+      if (role == Qt::ToolTipRole || view.fieldDescription.empty()) return ToQString(view.columnName);
+      return ToQString(view.fieldDescription);
     case kValue:
-      return Text(view.text);
+      return ToQString(view.text);
     default:
       return {};
   }

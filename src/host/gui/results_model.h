@@ -20,6 +20,11 @@
 
 namespace pavex::host::gui {
 
+// A text of the model's storage as Qt shows it.
+inline QString ToQString(std::u16string_view text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
 class ResultsModel final : public QAbstractTableModel {
   Q_DECLARE_TR_FUNCTIONS(ResultsModel)
 
