@@ -128,6 +128,7 @@ int RunGuiBench(std::span<const std::string> args, std::ostream& out, std::ostre
   if (!db) return fail(error);
 
   std::vector<double> window, command;
+  double sortSeconds = 0, exportSeconds = 0;
   int rows = 0;
   std::size_t modelBytes = 0;
   bool ok = true;
@@ -170,10 +171,23 @@ int RunGuiBench(std::span<const std::string> args, std::ostream& out, std::ostre
         windowRun();
       }
     }
+    // What a person does next with a large result, once each: sort it by
+    // its values, and export it.
+    if (ok) {
+      sortSeconds = Seconds(
+          [&] {
+            shown.table()->sortByColumn(ResultsModel::kValue, Qt::AscendingOrder);
+            QApplication::processEvents();
+            return true;
+          },
+          &ok);
+      const QString csv = folder.filePath(QStringLiteral("results.csv"));
+      exportSeconds = Seconds([&] { return shown.exportTo(csv); }, &ok);
+    }
     ui::Desktop::current().setPlatform(&application->platform());
   }
   ui::Desktop::current().setPlatform(nullptr);
-  if (!ok) return fail("a search failed");
+  if (!ok) return fail("a search, the sort or the export failed");
   std::size_t listBytes = 0;
   int listRows = 0;
   if (!ComponentListBytes(*data, options.systems, &listBytes, &listRows, &error))
@@ -193,6 +207,11 @@ int RunGuiBench(std::span<const std::string> args, std::ostream& out, std::ostre
                 rows, listRows, modelBytes / 1e6, listBytes / 1e6,
                 listBytes > 0 ? static_cast<double>(modelBytes) / listBytes : 0.0,
                 PeakKilobytes() / 1e3);
+  out << line;
+  std::snprintf(
+      line, sizeof line,
+      "then once: sorting the rows by their values %.3f s, exporting them as CSV %.3f s\n",
+      sortSeconds, exportSeconds);
   out << line;
   return 0;
 }
