@@ -271,10 +271,11 @@ TEST_F(GuiTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedLines) {
   QString expected;
   for (int r = 0; r < 3; ++r) {
     const ResultsModel::Hit hit = window->results().hit(r);
-    const QString field = hit.description.empty() ? ToQString(hit.field) : ToQString(hit.description);
+    const QString field =
+        hit.description.empty() ? ToQString(hit.field) : ToQString(hit.description);
     expected +=
-        QStringList{ToQString(hit.system), QString::number(hit.record), field, ToQString(hit.value)}.join(
-            u'\t') +
+        QStringList{ToQString(hit.system), QString::number(hit.record), field, ToQString(hit.value)}
+            .join(u'\t') +
         u'\n';
   }
   EXPECT_EQ(QApplication::clipboard()->text(), expected);
@@ -485,8 +486,7 @@ void LookAtTheFieldsDialog(MainWindow& window, const std::function<void(QWidget&
     Settle(300);
     look(*seen);
     XdotoolLater({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                  QString::number(seen->winId()), QStringLiteral("key"),
-                  QStringLiteral("Escape")});
+                  QString::number(seen->winId()), QStringLiteral("key"), QStringLiteral("Escape")});
   });
   timer.start();
   Click(*window.findChild<QPushButton*>(QStringLiteral("fields")), QPoint(10, 10));
@@ -515,10 +515,20 @@ int ExpectListsLaidOut(QWidget& dialog) {
 TEST_F(GuiTest, TheFieldsDialogShowsItsCaptionsWholeAndEscapeCancelsIt) {
   auto window = Open(demo_);
   ASSERT_TRUE(window);
-  LookAtTheFieldsDialog(*window, [](QWidget& dialog) {
+  TypeSearch(*window, QStringLiteral("2024"));
+  // In the middle of the screen, where the dialog appears too.
+  const QRect screen = window->screen()->geometry();
+  window->move(screen.center() - window->rect().center());
+  Settle();
+  LookAtTheFieldsDialog(*window, [&](QWidget& dialog) {
     EXPECT_GT(ExpectListsLaidOut(dialog), 0);
     ExpectLaidOut(dialog);
     Grab(dialog, QStringLiteral("gui-fields-dialog.png"));
+    // The screen as a person sees it, the dialog over the main window.
+    const QRect both = window->frameGeometry().united(dialog.frameGeometry());
+    EXPECT_TRUE(window->screen()
+                    ->grabWindow(0, both.x(), both.y(), both.width(), both.height())
+                    .save(QString(PAVEX_SCREENSHOT_DIR) + "/gui-with-fields-dialog.png"));
   });
 }
 
