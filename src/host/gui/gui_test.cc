@@ -469,8 +469,10 @@ TEST_F(GuiTest, SixteenSystemsKeepTheWindowOnTheScreen) {
 }
 
 // Opens the fields dialog of WINDOW by a click on its button, runs LOOK on
-// the dialog's window once it is on the screen, and closes it with Escape.
-void LookAtTheFieldsDialog(MainWindow& window, const std::function<void(QWidget&)>& look) {
+// the dialog's window once it is on the screen, and closes it with the key
+// CLOSE.
+void LookAtTheFieldsDialog(MainWindow& window, const QString& close,
+                           const std::function<void(QWidget&)>& look) {
   QWidget* seen = nullptr;
   bool looked = false;
   // The dialog runs modally inside the click; it is looked at from there.
@@ -520,7 +522,7 @@ TEST_F(GuiTest, TheFieldsDialogShowsItsCaptionsWholeAndEscapeCancelsIt) {
   const QRect screen = window->screen()->geometry();
   window->move(screen.center() - window->rect().center());
   Settle();
-  LookAtTheFieldsDialog(*window, [&](QWidget& dialog) {
+  LookAtTheFieldsDialog(*window, QStringLiteral("Escape"), [&](QWidget& dialog) {
     EXPECT_GT(ExpectListsLaidOut(dialog), 0);
     ExpectLaidOut(dialog);
     Grab(dialog, QStringLiteral("gui-fields-dialog.png"));
@@ -539,7 +541,8 @@ TEST_F(GuiTest, TheFieldsDialogOfSixteenSystems) {
   ASSERT_TRUE(data) << error;
   auto window = Open("sqlite:" + folder);
   ASSERT_TRUE(window);
-  LookAtTheFieldsDialog(*window, [](QWidget& dialog) {
+  // Ctrl+W closes it as it closes every window of the program.
+  LookAtTheFieldsDialog(*window, QStringLiteral("ctrl+w"), [](QWidget& dialog) {
     EXPECT_GT(ExpectListsLaidOut(dialog), 0);
     ExpectLaidOut(dialog);
     Grab(dialog, QStringLiteral("gui-fields-dialog-sixteen.png"));

@@ -203,7 +203,12 @@ void MainWindow::buildMenus() {
   QAction* selectAll = edit->addAction(tr("Select &all"), table_, &QTableView::selectAll);
   selectAll->setShortcut(QKeySequence::SelectAll);
   selectAll->setShortcutContext(Qt::WidgetShortcut);
-  table_->addAction(selectAll);
+  QAction* open =
+      edit->addAction(tr("&Open record"), this, [this] { openRecord(table_->currentIndex()); });
+  open->setShortcut(tr("Ctrl+O"));
+  // The table's own menu: what can be done with the rows under the pointer.
+  table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  table_->addActions({open, copy_, selectAll, export_});
   QAction* find = edit->addAction(tr("&Find"), this, [this] {
     phrase_->setFocus(Qt::ShortcutFocusReason);
     phrase_->lineEdit()->selectAll();

@@ -12,8 +12,9 @@ RecordView::RecordView(const ResultsModel& model, int row, QWidget* parent) : QD
   setAttribute(Qt::WA_DeleteOnClose);
   const std::vector<int> rows = model.recordRows(row);
   const ResultsModel::Hit first = model.hit(row);
-  setWindowTitle(
-      tr("%1 (%2), record %3").arg(ToQString(first.system), ToQString(first.table)).arg(first.record));
+  setWindowTitle(tr("%1 (%2), record %3")
+                     .arg(ToQString(first.system), ToQString(first.table))
+                     .arg(first.record));
 
   auto* heading =
       new QLabel(tr("%n value(s) found in record %1 of %2", nullptr, static_cast<int>(rows.size()))

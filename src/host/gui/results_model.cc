@@ -155,7 +155,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     case kRecord:
       return view.recordNumber;
     case kField:
-      if (role == Qt::ToolTipRole || view.fieldDescription.empty()) return ToQString(view.columnName);
+      if (role == Qt::ToolTipRole || view.fieldDescription.empty())
+        return ToQString(view.columnName);
       return ToQString(view.fieldDescription);
     case kValue:
       return ToQString(view.text);

@@ -16,7 +16,8 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+  const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+  if (!escape && !event->matches(QKeySequence::Close)) {
     QWidget::keyPressEvent(event);
     return;
   }

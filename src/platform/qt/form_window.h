@@ -8,8 +8,8 @@
 namespace pavex::ui::qt {
 
 // Its close box asks the model (kClose) and closes nothing itself: the
-// form's Unload decides. Escape, where no control of the window takes it,
-// is the close box.
+// form's Unload decides. Escape and Ctrl+W, where no control of the window
+// takes them, are the close box.
 class FormWindow final : public QWidget {
  public:
   FormWindow(InputSink& sink, InputAddress address);

@@ -170,7 +170,18 @@
     </message>
     <message numerus="yes">
         <source>⚠ Incomplete in %n system(s) — %1</source>
-        <translation><numerusform>⚠ Incomplete in %n system — %1</numerusform><numerusform>⚠ Incomplete in %n systems — %1</numerusform></translation>
+        <translation>
+            <numerusform>⚠ Incomplete in %n system — %1</numerusform>
+            <numerusform>⚠ Incomplete in %n systems — %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Open record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -167,7 +167,17 @@
     </message>
     <message numerus="yes">
         <source>⚠ Incomplete in %n system(s) — %1</source>
-        <translation><numerusform>⚠ %n 个系统的结果不完整 — %1</numerusform></translation>
+        <translation>
+            <numerusform>⚠ %n 个系统的结果不完整 — %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Open record</source>
+        <translation>打开记录(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
     </message>
 </context>
 <context>
