@@ -75,15 +75,7 @@ class ServerTest : public ::testing::TestWithParam<TestServer> {
 
   // Every row of a query, COLUMNS values each, read through 1024 blanks.
   Rows query(int32_t hdbc, const std::string& sql, int columns) {
-    Rows rows;
-    const int32_t hstmt = ExecSQL(hdbc, sql.c_str());
-    EXPECT_GT(hstmt, 0) << sql << ": " << zvz_LastError(hdbc);
-    while (hstmt > 0 && sysBufferTableMoveNext(hstmt)) {
-      auto& row = rows.emplace_back();
-      for (int column = 1; column <= columns; ++column) row.push_back(fetch(hstmt, column));
-    }
-    odbc_FreeStmtHandle(hstmt);
-    return rows;
+    return ReadRows(hdbc, sql, columns);
   }
   Rows query(const std::string& sql, int columns = 1) { return query(hdbc_, sql, columns); }
 

@@ -42,6 +42,10 @@ Rows ConnectionTest::query(const std::string& sql, int columns) {
 }
 
 Rows ConnectionTest::query(int32_t hdbc, const std::string& sql, int columns) {
+  return ReadRows(hdbc, sql, columns);
+}
+
+Rows ReadRows(int32_t hdbc, const std::string& sql, int columns) {
   Rows rows;
   const int32_t hstmt = ExecSQL(hdbc, sql.c_str());
   EXPECT_GT(hstmt, 0) << sql << ": " << zvz_LastError(hdbc);

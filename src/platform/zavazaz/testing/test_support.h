@@ -53,4 +53,9 @@ class ConnectionTest : public ::testing::Test {
 // reads it: into a buffer of 1024 blanks.
 std::string fetch(int32_t hstmt, int32_t column);
 
+// Every row of the query SQL on connection HDBC, COLUMNS values each, read
+// with fetch(); fails the running test (and gives no rows) when the query
+// fails.
+Rows ReadRows(int32_t hdbc, const std::string& sql, int columns);
+
 }  // namespace zavazaz::testing
