@@ -102,7 +102,12 @@ ZAVAZAZ_API int32_t odbc_GetMaxNo(int32_t hdbc, const char* column, const char* 
  * odbc_BeginTrans with a transaction open, the other two with none. A
  * transaction holds the connection's write lock from odbc_BeginTrans on;
  * another connection's odbc_BeginTrans waits for it (up to five seconds).
- * A commit that fails rolls the transaction back: nothing of it is kept. */
+ * A commit that fails rolls the transaction back: nothing of it is kept.
+ * A transaction that the database no longer holds (it rolled it back after
+ * a deadlock, a conflict with another node of a cluster or a lock wait that
+ * timed out; the connection was lost; a statement ended it) is lost: every
+ * statement fails until the transaction ends, and odbc_CommitTrans fails
+ * (zvz_LastError says so) and keeps nothing, whatever the driver says. */
 ZAVAZAZ_API int32_t odbc_BeginTrans(int32_t hdbc);
 ZAVAZAZ_API int32_t odbc_CommitTrans(int32_t hdbc);
 ZAVAZAZ_API int32_t odbc_RollbackTrans(int32_t hdbc);

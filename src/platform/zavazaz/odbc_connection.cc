@@ -35,10 +35,18 @@ bool parseNumber(const std::string& text, int64_t* value) {
   return true;
 }
 
+// What every statement of a lost transaction, and its commit, fail with.
+constexpr std::string_view kLostReason =
+    "the transaction was lost (the connection failed, or the server rolled it back);"
+    " nothing of it is kept";
+
 }  // namespace
 
 OdbcConnection::OdbcConnection(OdbcHandle env, OdbcHandle dbc, std::unique_ptr<OdbcServer> server)
-    : env_(std::move(env)), dbc_(std::move(dbc)), server_(std::move(server)) {}
+    : env_(std::move(env)),
+      dbc_(std::move(dbc)),
+      server_(std::move(server)),
+      probe_(server_->transactionProbe()) {}
 
 OdbcConnection::~OdbcConnection() {
   if (inTransaction_) (void)SQLEndTran(SQL_HANDLE_DBC, dbc(), SQL_ROLLBACK);
@@ -148,11 +156,14 @@ Status OdbcConnection::maxNo(std::string_view column, std::string_view table, in
   if (!isPlainIdentifier(column) || !isPlainIdentifier(table)) {
     return Status::error("not a column and table name");
   }
+  if (Status status = refuseWhenLost(); !status.isOk()) return status;
   const std::string sql = "Select Max(" + std::string(column) + ") From " + std::string(table);
   std::unique_ptr<OdbcStatement> statement;
-  if (Status status = openResolved(sql, &statement); !status.isOk()) return status;
+  if (Status status = openResolved(sql, &statement); !status.isOk()) {
+    return watchTransaction(std::move(status));
+  }
   Row row = Row::kNone;
-  if (Status status = statement->moveNext(&row); !status.isOk()) return status;
+  if (Status status = watchTransaction(statement->moveNext(&row)); !status.isOk()) return status;
   if (row == Row::kNone || statement->columnCount() != 1) {
     return Status::error("the greatest " + std::string(column) + " gave no row");
   }
@@ -181,14 +192,65 @@ Status OdbcConnection::begin() {
   if (Status status = setAutocommit(Autocommit::kOff); !status.isOk()) return status;
   inTransaction_ = true;
   damage_ = Damage::kNone;
+  Status status = Status::ok();
+  for (const std::string& sql : probe_.start) {
+    status = OdbcStatement::run(dbc(), sql, &damage_);
+    if (!status.isOk()) break;
+  }
+  if (status.isOk()) status = readTransactionMark(&transactionMark_);
+  if (!status.isOk()) {
+    (void)endTransaction(Transaction::kRollback);
+    return status;
+  }
   return Status::ok();
 }
 
-bool OdbcConnection::transactionLost() const {
+Status OdbcConnection::readTransactionMark(std::string* mark) {
+  std::vector<std::string> values;
+  if (Status status = OdbcStatement::readColumn(dbc(), probe_.mark, &values); !status.isOk()) {
+    return status;
+  }
+  if (values.size() != 1) return Status::error("the transaction's mark gave no single value");
+  *mark = std::move(values[0]);
+  return Status::ok();
+}
+
+bool OdbcConnection::transactionLost() {
   if (damage_ == Damage::kTransactionLost) return true;
   SQLUINTEGER dead = SQL_CD_FALSE;
   const SQLRETURN rc = SQLGetConnectAttrW(dbc(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
-  return succeeded(rc) && dead == SQL_CD_TRUE;
+  if (succeeded(rc) && dead == SQL_CD_TRUE) return true;
+  std::string mark;
+  if (!readTransactionMark(&mark).isOk() || mark != transactionMark_) {
+    damage_ = Damage::kTransactionLost;
+  }
+  return damage_ == Damage::kTransactionLost;
+}
+
+Status OdbcConnection::refuseWhenLost() const {
+  if (inTransaction_ && damage_ == Damage::kTransactionLost) {
+    return Status::error(std::string(kLostReason));
+  }
+  return Status::ok();
+}
+
+Status OdbcConnection::watchTransaction(Status status) {
+  if (!inTransaction_ || damage_ == Damage::kTransactionLost) return status;
+  if (status.isOk() && probe_.tells == TransactionProbe::Tells::kWhichTransaction) return status;
+  if (!status.isOk()) {
+    (void)transactionLost();
+    return status;
+  }
+  // A statement that succeeded and ended the transaction: it goes on.
+  std::string mark;
+  if (!readTransactionMark(&mark).isOk()) {
+    damage_ = Damage::kTransactionLost;
+  } else if (mark != transactionMark_) {
+    for (const std::string& sql : probe_.start) {
+      if (!OdbcStatement::run(dbc(), sql, &damage_).isOk()) damage_ = Damage::kTransactionLost;
+    }
+  }
+  return status;
 }
 
 Status OdbcConnection::endTransaction(Transaction how) {
@@ -198,9 +260,8 @@ Status OdbcConnection::endTransaction(Transaction how) {
     (void)SQLEndTran(SQL_HANDLE_DBC, dbc(), SQL_ROLLBACK);
     inTransaction_ = false;
     (void)setAutocommit(Autocommit::kOn);
-    return Status::error(
-        "the transaction was lost (the connection failed, or the server rolled"
-        " it back); nothing of it is kept");
+    (void)applySelection(selected_);
+    return Status::error(std::string(kLostReason));
   }
   Status status = dbc_.check(
       SQLEndTran(SQL_HANDLE_DBC, dbc(), how == Transaction::kCommit ? SQL_COMMIT : SQL_ROLLBACK),

@@ -21,15 +21,23 @@
 // scrolls back to the first row (the rows as they were at the first run);
 // with a driver that offers none the query runs again.
 //
-// Transactions: odbc_BeginTrans turns autocommit off; a commit or rollback
-// ends the transaction with SQLEndTran and turns autocommit on again. One
-// transaction covers every database of the connection. A failed commit is
-// rolled back, and so is a commit after a failure that took the transaction
-// (a lost connection, a deadlock): such a commit fails, whatever the driver
-// would say. The selection outlives a rollback (PostgreSQL would undo a
-// search path set inside the transaction, so it is set again). On MariaDB a
-// statement that defines tables (Create, Drop, Alter) commits the open
-// transaction first, as that server always does.
+// Transactions: odbc_BeginTrans turns autocommit off and opens the
+// transaction on the server; a commit or rollback ends it with SQLEndTran
+// and turns autocommit on again. One transaction covers every database of
+// the connection. A failed commit is rolled back. The selection outlives a
+// rollback (PostgreSQL would undo a search path set inside the transaction,
+// so it is set again). On MariaDB a statement that defines tables (Create,
+// Drop, Alter) commits the open transaction first, as that server always
+// does.
+//
+// A transaction that the server no longer holds is lost: a failure that
+// took it (a lost connection, a deadlock, a conflict at a Galera node), or
+// the server's own word (see TransactionProbe in odbc_server.h: read after a
+// failed statement, before the commit, and on MariaDB after every statement
+// of the transaction). From then on every statement fails, and the commit
+// fails and rolls back, whatever the driver would say: with autocommit off a
+// driver and a server quietly open a new transaction for the next statement,
+// whose commit would keep only the statements after the loss.
 //
 // A caller's statement is refused when it holds more than one, and reaches
 // the server with the backslashes of its LIKE patterns made plain
@@ -92,8 +100,17 @@ class OdbcConnection final : public Connection {
   Status applySelection(size_t selected);
   Status setAutocommit(Autocommit mode);
   Status endTransaction(Transaction how);
-  // True when the open transaction cannot be committed any more.
-  bool transactionLost() const;
+  // Reads the server's mark of the open transaction into *mark.
+  Status readTransactionMark(std::string* mark);
+  // True when the open transaction cannot be committed any more; reads the
+  // mark again when nothing has told so yet.
+  bool transactionLost();
+  // Before a statement of the caller's: a failure when it would run in a
+  // lost transaction.
+  Status refuseWhenLost() const;
+  // After a statement of the caller's that gave STATUS: inside a transaction,
+  // notes whether the server still holds it. Returns STATUS.
+  Status watchTransaction(Status status);
   // Refuses SQL when it holds more than one statement, else stores it with
   // its LIKE patterns mended in *sent.
   Status prepare(std::string_view sql, std::string* sent) const;
@@ -115,6 +132,9 @@ class OdbcConnection final : public Connection {
   bool inTransaction_ = false;
   // What the failures since the transaction began did to it.
   Damage damage_ = Damage::kNone;
+  TransactionProbe probe_;
+  // The server's mark of the open transaction, read when it began.
+  std::string transactionMark_;
   Progress* progress_ = nullptr;
 };
 

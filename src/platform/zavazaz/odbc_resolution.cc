@@ -109,8 +109,11 @@ Status OdbcConnection::openResolved(const std::string& sql,
 Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* statement) {
   std::string sent;
   if (Status status = prepare(sql, &sent); !status.isOk()) return status;
+  if (Status status = refuseWhenLost(); !status.isOk()) return status;
   std::unique_ptr<OdbcStatement> opened;
-  if (Status status = openResolved(sent, &opened); !status.isOk()) return status;
+  if (Status status = watchTransaction(openResolved(sent, &opened)); !status.isOk()) {
+    return status;
+  }
   *statement = std::move(opened);
   return Status::ok();
 }
@@ -118,8 +121,9 @@ Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* s
 Status OdbcConnection::execute(std::string_view sql) {
   std::string sent;
   if (Status status = prepare(sql, &sent); !status.isOk()) return status;
-  return runResolved(
-      sent, [&](const std::string& text) { return OdbcStatement::run(dbc(), text, &damage_); });
+  if (Status status = refuseWhenLost(); !status.isOk()) return status;
+  return watchTransaction(runResolved(
+      sent, [&](const std::string& text) { return OdbcStatement::run(dbc(), text, &damage_); }));
 }
 
 }  // namespace zavazaz

@@ -43,6 +43,13 @@ class PostgreSqlServer final : public OdbcServer {
     }
     return sql;
   }
+
+  TransactionProbe transactionProbe() const override {
+    // The driver begins the transaction before the first statement; its
+    // start time is the same for every statement of it and differs for the
+    // next one.
+    return {{}, "Select now()::text", TransactionProbe::Tells::kWhichTransaction};
+  }
 };
 
 class MariaDbServer final : public OdbcServer {
@@ -83,6 +90,19 @@ class MariaDbServer final : public OdbcServer {
 
   std::string selectDatabase(std::span<const std::string> order) const override {
     return "Use `" + order[0] + "`";
+  }
+
+  TransactionProbe transactionProbe() const override {
+    // Opened explicitly, the transaction shows in @@in_transaction from the
+    // start. With autocommit off, the next statement after the server ended
+    // it would open another one quietly, so the mark is read after every
+    // statement of the transaction: after a failed one, 0 means the server
+    // rolled it back; after one that succeeded, that the statement ended it
+    // itself (a definition of a table commits first, as this server always
+    // does), and the transaction goes on from there.
+    return {{"Start Transaction"},
+            "Select @@in_transaction",
+            TransactionProbe::Tells::kWhetherOneIsOpen};
   }
 };
 

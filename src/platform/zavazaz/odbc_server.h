@@ -35,6 +35,24 @@ enum class NameLookup {
   kSelectedOnly,   // the server sees the selected database alone
 };
 
+// How a server tells that the transaction the library began is still open
+// on it (see OdbcServer::transactionProbe).
+struct TransactionProbe {
+  // What the mark can tell.
+  enum class Tells {
+    kWhichTransaction,  // the open transaction apart from any later one
+    kWhetherOneIsOpen,  // only that some transaction is open
+  };
+  // Statements run when a transaction begins, after autocommit was turned
+  // off, so that the server holds the transaction from then on.
+  std::vector<std::string> start;
+  // A query of one row and one value, read when the transaction begins and
+  // again later: another value, or a failure, means that the server no longer
+  // holds the transaction (it rolled it back, or the session lost it).
+  std::string mark;
+  Tells tells;
+};
+
 class OdbcServer {
  public:
   // The server whose SQL_DBMS_NAME is DBMS, or nullptr when the library does
@@ -64,6 +82,9 @@ class OdbcServer {
   // The statement that selects ORDER[0], with ORDER[1..] the others as the
   // server names them (plain identifiers).
   virtual std::string selectDatabase(std::span<const std::string> order) const = 0;
+
+  // How the library watches its transactions on this server.
+  virtual TransactionProbe transactionProbe() const = 0;
 };
 
 }  // namespace zavazaz

@@ -360,6 +360,49 @@ TEST_P(ServerTest, ATransactionCoversBothDatabases) {
   EXPECT_EQ(counts(), Rows{{"3"}});
 }
 
+// The server ends the transaction between two statements, and the next
+// statement would open a new one quietly, whose commit kept only what came
+// after: MariaDB rolls it back whole when a lock wait times out (with
+// innodb_rollback_on_timeout, as its test server runs), and a statement of
+// the caller's ends it on PostgreSQL. The caller goes on as if nothing had
+// happened; the commit fails, and nothing of the transaction is kept.
+TEST_P(ServerTest, ATransactionTheServerEndedCannotBeCommitted) {
+  const bool mariaDb = std::string(GetParam().name) == "MariaDb";
+  const std::string data = table("DATA");
+  exec("TESK_DATA", "Create Table " + data + " (A Int Primary Key)");
+  const int32_t other = connect();
+  ASSERT_EQ(sysUseDataBase(other, "TESK_DATA"), 1);
+  auto insert = [&](int32_t hdbc, int value) {
+    return odbc_ExecSQL(
+        hdbc, ("Insert Into " + data + " Values (" + std::to_string(value) + ")").c_str());
+  };
+  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+  ASSERT_EQ(insert(hdbc_, 1), 1) << zvz_LastError(hdbc_);
+  if (mariaDb) {
+    exec(nullptr, "Set Session innodb_lock_wait_timeout = 1");
+    ASSERT_EQ(odbc_BeginTrans(other), 1) << zvz_LastError(other);
+    ASSERT_EQ(insert(other, 5), 1) << zvz_LastError(other);
+    EXPECT_EQ(insert(hdbc_, 5), 0);  // waits for the other's lock, then times out
+    ASSERT_EQ(odbc_RollbackTrans(other), 1) << zvz_LastError(other);
+    // Nothing of a lost transaction runs any more.
+    EXPECT_EQ(insert(hdbc_, 2), 0);
+    EXPECT_NE(std::string(zvz_LastError(hdbc_)).find("transaction was lost"), std::string::npos)
+        << zvz_LastError(hdbc_);
+  } else {
+    ASSERT_EQ(odbc_ExecSQL(hdbc_, "Rollback"), 1) << zvz_LastError(hdbc_);
+    (void)insert(hdbc_, 2);
+  }
+  EXPECT_EQ(odbc_CommitTrans(hdbc_), 0);
+  EXPECT_NE(std::string(zvz_LastError(hdbc_)).find("transaction was lost"), std::string::npos)
+      << zvz_LastError(hdbc_);
+  EXPECT_EQ(query(other, "Select Count(*) From TESK_DATA." + data, 1), Rows{{"0"}});
+  // The connection goes on.
+  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+  ASSERT_EQ(insert(hdbc_, 3), 1) << zvz_LastError(hdbc_);
+  ASSERT_EQ(odbc_CommitTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+  EXPECT_EQ(query(other, "Select A From TESK_DATA." + data, 1), Rows{{"3"}});
+}
+
 // Doubling apostrophes is the whole quoting rule on every server, and a
 // backslash is an ordinary character, in literals and in LIKE patterns.
 TEST_P(ServerTest, BackslashesAreOrdinaryCharacters) {

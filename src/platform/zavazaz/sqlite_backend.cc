@@ -191,6 +191,15 @@ Status SqliteConnection::lastError() const { return errorOf(db_); }
 
 bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+Status SqliteConnection::refuseWhenLost() const {
+  if (began_ && !inTransaction()) {
+    return Status::error(
+        "the transaction was lost (SQLite rolled it back, or a statement ended it);"
+        " nothing of it is kept");
+  }
+  return Status::ok();
+}
+
 Status SqliteConnection::run(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? Status::ok()
                                                                         : lastError();
@@ -207,6 +216,7 @@ Status SqliteConnection::selectDatabase(std::string_view name) {
 }
 
 Status SqliteConnection::query(std::string_view sql, std::unique_ptr<Statement>* statement) {
+  if (Status status = refuseWhenLost(); !status.isOk()) return status;
   StatementPtr prepared;
   if (Status status = prepare(sql, &prepared); !status.isOk()) return status;
   *statement = std::make_unique<SqliteStatement>(std::move(prepared));
@@ -214,6 +224,7 @@ Status SqliteConnection::query(std::string_view sql, std::unique_ptr<Statement>*
 }
 
 Status SqliteConnection::execute(std::string_view sql) {
+  if (Status status = refuseWhenLost(); !status.isOk()) return status;
   StatementPtr prepared;
   if (Status status = prepare(sql, &prepared); !status.isOk()) return status;
   int rc;
@@ -223,6 +234,7 @@ Status SqliteConnection::execute(std::string_view sql) {
 }
 
 Status SqliteConnection::maxNo(std::string_view column, std::string_view table, int64_t* value) {
+  if (Status status = refuseWhenLost(); !status.isOk()) return status;
   const std::string sql =
       "Select Max([" + std::string(column) + "]) From [" + std::string(table) + "]";
   StatementPtr prepared;
@@ -264,12 +276,19 @@ void SqliteConnection::setProgress(Progress* progress) {
 }
 
 Status SqliteConnection::begin() {
-  if (inTransaction()) return Status::error("a transaction is open already");
-  return run("BEGIN IMMEDIATE");
+  if (began_ || inTransaction()) return Status::error("a transaction is open already");
+  Status status = run("BEGIN IMMEDIATE");
+  began_ = status.isOk();
+  return status;
 }
 
 Status SqliteConnection::commit() {
-  if (!inTransaction()) return Status::error("no transaction is open");
+  if (!began_ && !inTransaction()) return Status::error("no transaction is open");
+  if (Status lost = refuseWhenLost(); !lost.isOk()) {
+    began_ = false;
+    return lost;
+  }
+  began_ = false;
   Status status = run("COMMIT");
   if (!status.isOk() && inTransaction()) {
     (void)run("ROLLBACK");  // nothing of a failed commit is kept
@@ -278,8 +297,10 @@ Status SqliteConnection::commit() {
 }
 
 Status SqliteConnection::rollback() {
-  if (!inTransaction()) return Status::error("no transaction is open");
-  return run("ROLLBACK");
+  if (!began_ && !inTransaction()) return Status::error("no transaction is open");
+  began_ = false;
+  // What SQLite rolled back already needs nothing more.
+  return inTransaction() ? run("ROLLBACK") : Status::ok();
 }
 
 Status openSqliteConnection(std::string_view directory, OpenMode mode,

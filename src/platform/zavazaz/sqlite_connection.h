@@ -25,6 +25,12 @@
 // WAL mode SQLite commits each database file atomically but not the files
 // together: a crash in the middle of a commit that wrote to two databases
 // may keep one database's part.
+//
+// SQLite may end a transaction by itself (it rolls back the whole
+// transaction on some failures, and a caller's statement may end it), after
+// which every further statement would commit on its own. Such a transaction
+// is lost: until the caller commits (which then fails) or rolls back, every
+// statement fails, so nothing after the loss is kept either.
 #pragma once
 
 #include <sqlite3.h>
@@ -67,11 +73,15 @@ class SqliteConnection final : public Connection {
   Status shadowedNames(std::vector<std::string>* names);
   Status run(const char* sql);
   Status lastError() const;
+  // Whether SQLite holds a transaction open.
   bool inTransaction() const;
+  // A failure when a transaction was begun and SQLite no longer holds it.
+  Status refuseWhenLost() const;
 
   sqlite3* db_;
   std::vector<std::string> databases_;
   size_t selected_ = 0;
+  bool began_ = false;  // by begin(), until commit() or rollback()
 };
 
 }  // namespace zavazaz

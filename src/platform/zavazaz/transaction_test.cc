@@ -80,6 +80,35 @@ TEST_F(TransactionTest, ACommitTheDatabaseRefusesKeepsNothing) {
   EXPECT_EQ(query("Select count(*) From CHILD", 1), Rows{{"0"}});
 }
 
+// SQLite ends the transaction by itself (a conflict clause that rolls back,
+// or a statement that ends it): the statements after it would commit one by
+// one. They fail instead, the commit fails, and nothing of it is kept.
+TEST_F(TransactionTest, ATransactionSqliteEndedKeepsNothing) {
+  exec("TESK_DATA", "Create Unique Index XTJS_ROW On XTJS(CL00)");
+  for (const char* ending :
+       {"Insert Or Rollback Into XTJS Values (1, 'again')", "Rollback", "Commit"}) {
+    SCOPED_TRACE(ending);
+    exec("Delete From XTJS");
+    ASSERT_EQ(odbc_BeginTrans(hdbc_), 1);
+    writeBoth();
+    (void)odbc_ExecSQL(hdbc_, ending);
+    EXPECT_EQ(odbc_ExecSQL(hdbc_, "Insert Into XTJS Values (2, 'after')"), 0);
+    EXPECT_NE(std::string(zvz_LastError(hdbc_)).find("transaction was lost"), std::string::npos)
+        << zvz_LastError(hdbc_);
+    EXPECT_EQ(odbc_GetMaxNo(hdbc_, "CL00", "XTJS"), -1);
+    EXPECT_EQ(ExecSQL(hdbc_, "Select 1"), 0);
+    EXPECT_EQ(odbc_CommitTrans(hdbc_), 0);
+    EXPECT_NE(std::string(zvz_LastError(hdbc_)).find("transaction was lost"), std::string::npos)
+        << zvz_LastError(hdbc_);
+    EXPECT_EQ(query(observer_, "Select JS01 From TESK_DATA.XTJS Where CL00 = 2", 1), Rows{});
+    // The connection goes on: a new transaction commits.
+    ASSERT_EQ(odbc_BeginTrans(hdbc_), 1);
+    exec("Insert Into XTJS Values (3, 'next')");
+    ASSERT_EQ(odbc_CommitTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+    exec("Delete From SMTN");
+  }
+}
+
 TEST_F(TransactionTest, CommitWithAStatementOpen) {
   const int32_t hstmt = ExecSQL(hdbc_, "Select 1 Union All Select 2");
   ASSERT_TRUE(sysBufferTableMoveNext(hstmt));
