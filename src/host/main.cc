@@ -1,6 +1,9 @@
 // The `pavex` command: the scripted host and the tools around the component.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "bench/bench_command.h"
 #include "host/gui/gui_command.h"
@@ -20,14 +23,15 @@ struct Subcommand {
 // One row per subcommand.
 constexpr Subcommand kSubcommands[] = {
     {"host", pavex::host::RunHostCommand,
-     "host [--script FILE]   the scripted host: commands in, JSON Lines out"},
+     "host [--script FILE] [--ui headless|qt]   the scripted host: commands in, JSON Lines out"},
     {"gui", pavex::host::RunGuiCommand,
      "gui [--db DIR | --target TARGET]   a desktop host on real windows (the demo by default)"},
     {"init-db", pavex::host::RunInitDbCommand,
      "init-db [--demo | --upgrade] (DIR | --target TARGET)   create the tables (and the demo "
      "data), or bring existing ones up to date"},
     {"search", pavex::host::RunSearchCommand,
-     "search (--db DIR | --target TARGET) [--system TABLE=DESCRIPTION]... PHRASE   search"},
+     "search (--db DIR | --target TARGET) [--format F] [--narrow P]... [--limit N] PHRASE   "
+     "search"},
     {"register", pavex::host::RunRegisterCommand,
      "register [--library PATH]   record the component in the registration store"},
     {"unregister", pavex::host::RunUnregisterCommand,
@@ -38,27 +42,68 @@ constexpr Subcommand kSubcommands[] = {
 };
 
 constexpr int kBadUsage = 2;
+constexpr int kWriteError = 1;
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: pavex COMMAND [ARGUMENTS]\ncommands:\n";
+  out << "usage: pavex COMMAND [ARGUMENTS]\n"
+         "       pavex help COMMAND | --help | --version\n"
+         "commands:\n";
   for (const Subcommand& subcommand : kSubcommands) out << "  " << subcommand.usage << '\n';
+  out << "`pavex help COMMAND` or `pavex COMMAND --help` tells more; see also pavex(1).\n";
 }
 
-}  // namespace
+const Subcommand* Find(const char* name) {
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (std::strcmp(name, subcommand.name) == 0) return &subcommand;
+  }
+  return nullptr;
+}
 
-int main(int argc, char** argv) {
+int Unknown(const char* name) {
+  std::cerr << "pavex: unknown command " << name << "\nTry 'pavex --help'.\n";
+  return kBadUsage;
+}
+
+// What the command said on standard output must have reached it: a write
+// that failed (a full disk, `>/dev/full`) is an error, as in every GNU tool.
+int Finished(int status) {
+  std::cout.flush();
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good()) return status;
+  const int error = errno;
+  std::cerr << "pavex: cannot write the output: "
+            << (error != 0 ? std::strerror(error) : "write error") << '\n';
+  return status == 0 ? kWriteError : status;
+}
+
+int Run(int argc, char** argv) {
   if (argc < 2) {
     PrintUsage(std::cerr);
     return kBadUsage;
   }
-  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h") {
     PrintUsage(std::cout);
     return 0;
   }
-  for (const Subcommand& subcommand : kSubcommands) {
-    if (std::strcmp(argv[1], subcommand.name) == 0) return subcommand.run(argc - 1, argv + 1);
+  if (first == "--version" || first == "-V") {
+    std::cout << "pavex " << PAVEX_VERSION << '\n';
+    return 0;
   }
-  std::cerr << "pavex: unknown command " << argv[1] << '\n';
-  PrintUsage(std::cerr);
-  return kBadUsage;
+  if (first == "help") {
+    if (argc < 3) {
+      PrintUsage(std::cout);
+      return 0;
+    }
+    const Subcommand* subcommand = Find(argv[2]);
+    if (!subcommand) return Unknown(argv[2]);
+    char help[] = "--help";
+    char* words[] = {argv[2], help, nullptr};
+    return subcommand->run(2, words);
+  }
+  if (const Subcommand* subcommand = Find(argv[1])) return subcommand->run(argc - 1, argv + 1);
+  return Unknown(argv[1]);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return Finished(Run(argc, argv)); }

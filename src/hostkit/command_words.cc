@@ -36,6 +36,18 @@ bool TakeValueOption(std::span<const std::string> args, size_t* at, std::string_
   return false;
 }
 
+std::string UntakenWordError(std::span<const std::string> args, size_t at,
+                             std::span<const std::string_view> valueOptions) {
+  const std::string& word = args[at];
+  for (const std::string_view option : valueOptions) {
+    if (word != option) continue;
+    if (at + 1 >= args.size()) return word + " needs a value";
+    return word + " is given twice";
+  }
+  if (IsOptionWord(word)) return "unknown option " + word;
+  return "unexpected argument " + word;
+}
+
 bool IsOptionWord(std::string_view word) {
   return word.size() > 1 && word[0] == '-' && word != "--";
 }

@@ -33,6 +33,13 @@ int AnswerNotRun(CommandRequest request, std::string_view name, std::string_view
 bool TakeValueOption(std::span<const std::string> args, size_t* at, std::string_view name,
                      std::string* value, std::string* error);
 
+// What is wrong with ARGS[AT], a word that a tool's command line did not
+// take, where VALUEOPTIONS are its options that take a value and may be
+// given once: "--db needs a value" (nothing follows it), "--db is given
+// twice", "unknown option --x", or "unexpected argument x".
+std::string UntakenWordError(std::span<const std::string> args, size_t at,
+                             std::span<const std::string_view> valueOptions);
+
 // Whether WORD looks like an option: "-x", "--x"; "-" alone and "--" are none.
 bool IsOptionWord(std::string_view word);
 

@@ -18,6 +18,7 @@
 #include "host/gui/gui_settings.h"
 #include "host/gui/main_window.h"
 #include "host/tools/init_db.h"
+#include "hostkit/command_words.h"
 #include "hostkit/db_connection.h"
 #include "pavex/ui/desktop.h"
 #include "pavex/ui_qt/qt_application.h"
@@ -102,7 +103,9 @@ int RunGuiCommand(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else {
-      std::cerr << kUsage;
+      const std::vector<std::string> args(argv, argv + argc);
+      constexpr std::string_view kValueOptions[] = {"--db", "--target"};
+      std::cerr << "pavex gui: " << UntakenWordError(args, i, kValueOptions) << '\n' << kUsage;
       return 2;
     }
   }

@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/script/json_lines.h"
 #include "host/script/script_runner.h"
+#include "hostkit/command_words.h"
 #include "hostkit/window_backend.h"
 
 namespace pavex::host {
@@ -50,7 +52,9 @@ int RunHostCommand(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     } else {
-      std::cerr << kUsage;
+      const std::vector<std::string> args(argv, argv + argc);
+      constexpr std::string_view kValueOptions[] = {"--script", "--ui"};
+      std::cerr << "pavex host: " << UntakenWordError(args, i, kValueOptions) << '\n' << kUsage;
       return kUnreadable;
     }
   }

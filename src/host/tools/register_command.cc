@@ -92,6 +92,8 @@ int RunRegistration(Registration what, std::span<const std::string> args, std::o
       }
     }
     out << " in " << store << "\n";
+  } else if (hr == automation::S_FALSE) {
+    out << "nothing to unregister: " << subject << " is not in " << store << "\n";
   } else {
     out << "unregistered " << subject << " from " << store << "\n";
   }

@@ -61,10 +61,12 @@ TEST_F(RegisterCommandTest, RegisterRecordsTheLinkedLibraryAndSaysWhere) {
 TEST_F(RegisterCommandTest, UnregisterRemovesTheEntryAndIsHarmlessTwice) {
   ASSERT_EQ(RunWords(Registration::kRegister, {}).status, 0);
   ASSERT_TRUE(IsRegistered());
-  for (int round = 0; round < 2; ++round) {
+  const char* said[] = {"unregistered Pavex.TeskCLS_VornSearch from ",
+                        "nothing to unregister: Pavex.TeskCLS_VornSearch is not in "};
+  for (const char* expected : said) {
     const Outcome run = RunWords(Registration::kUnregister, {});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("from " + registry_.path().string()), std::string::npos) << run.out;
+    EXPECT_EQ(run.out, expected + registry_.path().string() + "\n");
     EXPECT_FALSE(IsRegistered());
   }
 }

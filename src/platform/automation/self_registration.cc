@@ -72,10 +72,13 @@ HRESULT registerTypeLibrary(const TypeLibraryDescription& library, const void* a
 }
 
 HRESULT unregisterTypeLibrary(const TypeLibraryDescription& library) {
+  HRESULT removed = S_FALSE;
   for (const ClassDescription& coclass : library.classes) {
-    if (HRESULT hr = unregisterServer(coclass.clsid); FAILED(hr)) return hr;
+    const HRESULT hr = unregisterServer(coclass.clsid);
+    if (FAILED(hr)) return hr;
+    if (hr == S_OK) removed = S_OK;
   }
-  return S_OK;
+  return removed;
 }
 
 }  // namespace pavex::automation

@@ -28,7 +28,8 @@ namespace pavex::automation {
 [[nodiscard]] PAVEX_AUTOMATION_API HRESULT
 registerTypeLibrary(const TypeLibraryDescription& library, const void* addressInLibrary);
 
-// Removes the entries of every class of `library` and their ProgIDs.
+// Removes the entries of every class of `library` and their ProgIDs. S_FALSE
+// when the store held none of them (nothing changed).
 [[nodiscard]] PAVEX_AUTOMATION_API HRESULT
 unregisterTypeLibrary(const TypeLibraryDescription& library);
 
