@@ -11,6 +11,7 @@
 #include "bench/cancel_press.h"
 #include "bench/component_driver.h"
 #include "bench/event_sinks.h"
+#include "bench/output_cases.h"
 #include "bench/statement_log.h"
 #include "pavex/text/text.h"
 #include "search/result_list.h"
@@ -55,6 +56,9 @@ class Cases {
   // button pressed into its statement: the time from the press to the end,
   // against the rest of the statement that the press did not have to wait for.
   bool measureCancel(std::string* error);
+  // One run of each command that prints what it finds (host_output,
+  // search_output) and of its floor.
+  bool compareOutput(int run, std::string* error);
   bool measureMemory(BenchReport* report, std::string* error);
   bool floorOf(const std::vector<std::string>& statements, std::vector<double>* seconds,
                std::string* error);
@@ -67,6 +71,7 @@ class Cases {
   const BenchOptions& options_;
   std::ostream& log_;
   std::unique_ptr<ComponentDriver> early_, late_, twice_;
+  std::unique_ptr<CommandOutput> output_;
   std::vector<std::string> selectiveStatements_, broadStatements_;
   std::map<std::string, std::vector<double>> component_, floor_;
 };
@@ -78,7 +83,9 @@ bool Cases::create(std::string* error) {
   early_ = CreateComponent(Binding::kEarly, target_.hdbc(), systems, nullptr, error);
   if (early_) late_ = CreateComponent(Binding::kLate, target_.hdbc(), systems, nullptr, error);
   if (late_) twice_ = CreateComponent(Binding::kEarly, target_.hdbc(), withTwins, nullptr, error);
-  return twice_ != nullptr;
+  if (!twice_) return false;
+  output_ = std::make_unique<CommandOutput>(target_.target(), systems, kBroadWord);
+  return output_->prepare(error);
 }
 
 bool Cases::recordStatements(std::string* error) {
@@ -135,6 +142,33 @@ bool Cases::measureCancel(std::string* error) {
   return true;
 }
 
+bool Cases::compareOutput(int run, std::string* error) {
+  struct Case {
+    const char* name;
+    std::function<bool(double*)> component, floor;
+  };
+  const Case cases[] = {
+      {"host_output", [&](double* s) { return output_->runHost(s, error); },
+       [&](double* s) {
+         return output_->printJsonLines(target_.floor(), broadStatements_, s, error);
+       }},
+      {"search_output", [&](double* s) { return output_->runSearch(s, error); },
+       [&](double* s) {
+         return output_->printHitLines(target_.floor(), broadStatements_, s, error);
+       }},
+  };
+  for (const Case& c : cases) {
+    double component = 0, floor = 0;
+    // The two sides take turns at going first, as in compareWithFloor.
+    const bool ok = run % 2 ? c.component(&component) && c.floor(&floor)
+                            : c.floor(&floor) && c.component(&component);
+    if (!ok) return false;
+    component_[c.name].push_back(component);
+    floor_[c.name].push_back(floor);
+  }
+  return true;
+}
+
 bool Cases::runOnce(int run, std::string* error) {
   if (!compareWithFloor("selective", kSelective, selectiveStatements_, run, error) ||
       !compareWithFloor("broad", kBroad, broadStatements_, run, error)) {
@@ -150,7 +184,7 @@ bool Cases::runOnce(int run, std::string* error) {
   if (!Timed([&] { return twice_->SearchInResult(kNarrow); }, &component_["narrow_double"])) {
     return failed("SearchInResult", error);
   }
-  return measureCancel(error);
+  return measureCancel(error) && compareOutput(run, error);
 }
 
 bool Cases::measureMemory(BenchReport* report, std::string* error) {
@@ -193,6 +227,10 @@ bool Cases::run(BenchReport* report, std::string* error) {
       {"narrow_double", Median(component_["narrow_double"]), narrow, "narrow (half the rows)"},
       {"cancel_latency", Median(component_["cancel_latency"]), Median(floor_["cancel_latency"]),
        "the rest of the statement uncancelled"},
+      {"host_output", Median(component_["host_output"]), Median(floor_["host_output"]),
+       "the same values as JSON lines, by a C program on " + target_.floorName()},
+      {"search_output", Median(component_["search_output"]), Median(floor_["search_output"]),
+       "the same values as lines of text, by a C program on " + target_.floorName()},
   };
   return true;
 }

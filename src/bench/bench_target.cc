@@ -87,7 +87,8 @@ bool BenchTarget::buildOnSqlite(const std::string& directory, std::string* error
       return false;
     }
   }
-  hdbc_ = zvz_Connect(("sqlite:" + directory).c_str());
+  target_ = "sqlite:" + directory;
+  hdbc_ = zvz_Connect(target_.c_str());
   if (hdbc_ <= 0) {
     *error = "the library cannot open the data set: " + LibraryError(0);
     return false;
@@ -115,6 +116,7 @@ bool BenchTarget::buildOnServer(const std::string& target, std::string* error) {
         "the floor of a server target runs on " + floorName_ + ", which cannot reach it: " + *error;
     return false;
   }
+  target_ = target;
   hdbc_ = zvz_Connect(target.c_str());
   if (hdbc_ <= 0) {
     *error = "the library cannot connect: " + LibraryError(0);

@@ -33,6 +33,8 @@ class BenchTarget {
   const std::string& floorName() const { return floorName_; }
   // Where the data set is, for the report.
   const std::string& place() const { return place_; }
+  // The target as zvz_Connect takes it, for the pavex command.
+  const std::string& target() const { return target_; }
 
  private:
   enum class Cleanup { kNone, kRemoveFolder, kDropTables };
@@ -47,6 +49,7 @@ class BenchTarget {
   std::unique_ptr<Floor> floor_;
   std::string floorName_;
   std::string place_;
+  std::string target_;
 };
 
 }  // namespace pavex::bench

@@ -6,8 +6,19 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace pavex::bench {
+
+// What a floor hands each value to (see Floor::visit).
+class ValueVisitor {
+ public:
+  virtual ~ValueVisitor() = default;
+  // A row of a statement begins.
+  virtual void row() = 0;
+  // A value of the row, NULL as "", with the name of its column.
+  virtual void value(std::string_view column, std::string_view text) = 0;
+};
 
 class Floor {
  public:
@@ -18,6 +29,10 @@ class Floor {
   // *bytes the number of bytes read, so that no value goes unread. False,
   // with error() telling why, when a statement fails.
   [[nodiscard]] virtual bool run(std::span<const std::string> statements, std::uint64_t* bytes) = 0;
+  // Runs each statement in turn as run() does and hands every value of
+  // every row to VISITOR. False, with error() telling why, as run().
+  [[nodiscard]] virtual bool visit(std::span<const std::string> statements,
+                                   ValueVisitor& visitor) = 0;
   virtual std::string error() const = 0;
 };
 

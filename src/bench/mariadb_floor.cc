@@ -35,6 +35,27 @@ class MariaDbFloor final : public Floor {
     return true;
   }
 
+  bool visit(std::span<const std::string> statements, ValueVisitor& visitor) override {
+    for (const std::string& sql : statements) {
+      if (!selectDatabaseOf(sql)) return fail();
+      if (mysql_real_query(connection_, sql.data(), sql.size()) != 0) return fail();
+      MYSQL_RES* result = mysql_store_result(connection_);
+      if (!result) return fail();
+      const unsigned columns = mysql_num_fields(result);
+      const MYSQL_FIELD* fields = mysql_fetch_fields(result);
+      while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        visitor.row();
+        for (unsigned c = 0; c < columns; ++c) {
+          visitor.value(fields[c].name,
+                        row[c] ? std::string_view(row[c], lengths[c]) : std::string_view());
+        }
+      }
+      mysql_free_result(result);
+    }
+    return true;
+  }
+
   std::string error() const override { return error_; }
 
   // As the library sets up its sessions: a backslash is an ordinary

@@ -61,6 +61,27 @@ class PostgresFloor final : public Floor {
     return true;
   }
 
+  bool visit(std::span<const std::string> statements, ValueVisitor& visitor) override {
+    for (const std::string& sql : statements) {
+      PGresult* result = PQexec(connection_, sql.c_str());
+      if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        PQclear(result);
+        return fail();
+      }
+      const int rows = PQntuples(result), columns = PQnfields(result);
+      for (int r = 0; r < rows; ++r) {
+        visitor.row();
+        for (int c = 0; c < columns; ++c) {
+          visitor.value(PQfname(result, c),
+                        std::string_view(PQgetvalue(result, r, c),
+                                         static_cast<size_t>(PQgetlength(result, r, c))));
+        }
+      }
+      PQclear(result);
+    }
+    return true;
+  }
+
   std::string error() const override { return error_; }
 
   bool setSearchPath() {

@@ -36,6 +36,30 @@ class SqliteFloor final : public Floor {
     return true;
   }
 
+  bool visit(std::span<const std::string> statements, ValueVisitor& visitor) override {
+    for (const std::string& sql : statements) {
+      sqlite3_stmt* statement = nullptr;
+      if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
+          SQLITE_OK) {
+        return fail();
+      }
+      const int columns = sqlite3_column_count(statement);
+      int rc;
+      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        visitor.row();
+        for (int i = 0; i < columns; ++i) {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+          const int length = sqlite3_column_bytes(statement, i);
+          visitor.value(sqlite3_column_name(statement, i),
+                        text ? std::string_view(text, static_cast<size_t>(length)) : "");
+        }
+      }
+      sqlite3_finalize(statement);
+      if (rc != SQLITE_DONE) return fail();
+    }
+    return true;
+  }
+
   std::string error() const override { return error_; }
 
   bool attach(const std::string& path) {
