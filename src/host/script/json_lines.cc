@@ -1,9 +1,144 @@
 #include "host/script/json_lines.h"
 
+#include <charconv>
+#include <cstdint>
+
 namespace pavex::host {
 namespace {
 
 constexpr std::string_view kBlank = " \t\r\f\v";
+
+using Json = nlohmann::ordered_json;
+
+// Whether TEXT is well-formed UTF-8: no overlong form, no surrogate, nothing
+// beyond U+10FFFF.
+bool IsUtf8(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i < length || s[i + 1] < low || s[i + 1] > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+void AppendString(std::string_view text, std::string* out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out->push_back('"');
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out->append("\\\"");
+        break;
+      case '\\':
+        out->append("\\\\");
+        break;
+      case '\b':
+        out->append("\\b");
+        break;
+      case '\f':
+        out->append("\\f");
+        break;
+      case '\n':
+        out->append("\\n");
+        break;
+      case '\r':
+        out->append("\\r");
+        break;
+      case '\t':
+        out->append("\\t");
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out->append("\\u00");
+          out->push_back(kHex[static_cast<unsigned char>(c) >> 4]);
+          out->push_back(kHex[c & 0xF]);
+        } else {
+          out->push_back(c);
+        }
+    }
+  }
+  out->push_back('"');
+}
+
+template <typename Number>
+void AppendNumber(Number number, std::string* out) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof(digits), number).ptr;
+  out->append(digits, end);
+}
+
+// Appends VALUE as dump() writes it (see DumpLine), for the lines the host
+// writes most: an array of texts, booleans, whole numbers and nulls. False,
+// with *out as it was, for any other value, and where a text is not UTF-8.
+bool AppendFlatArray(const Json& value, std::string* out) {
+  if (!value.is_array()) return false;
+  const size_t start = out->size();
+  out->push_back('[');
+  bool first = true;
+  for (const Json& element : value) {
+    if (!first) out->push_back(',');
+    first = false;
+    switch (element.type()) {
+      case Json::value_t::string: {
+        const std::string& text = element.get_ref<const std::string&>();
+        if (!IsUtf8(text)) {
+          out->resize(start);
+          return false;
+        }
+        AppendString(text, out);
+        break;
+      }
+      case Json::value_t::boolean:
+        out->append(element.get<bool>() ? "true" : "false");
+        break;
+      case Json::value_t::null:
+        out->append("null");
+        break;
+      case Json::value_t::number_integer:
+        AppendNumber(element.get<std::int64_t>(), out);
+        break;
+      case Json::value_t::number_unsigned:
+        AppendNumber(element.get<std::uint64_t>(), out);
+        break;
+      default:
+        out->resize(start);
+        return false;
+    }
+  }
+  out->push_back(']');
+  return true;
+}
+
+bool IsCompletion(const Json& line) {
+  if (!line.is_array() || line.empty() || !line.front().is_string()) return false;
+  const std::string& word = line.front().get_ref<const std::string&>();
+  return word == "done" || word == "error";
+}
 
 }  // namespace
 
@@ -22,13 +157,18 @@ ParsedLine ParseLine(std::string_view line) {
 }
 
 std::string DumpLine(const nlohmann::ordered_json& value) {
+  std::string line;
+  if (AppendFlatArray(value, &line)) return line;
   return value.dump(-1, ' ', /*ensure_ascii=*/false,
                     nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void StreamLineSink::write(const nlohmann::ordered_json& line) {
-  out_ << DumpLine(line) << '\n';
-  out_.flush();
+  buffer_.clear();
+  if (!AppendFlatArray(line, &buffer_)) buffer_ = DumpLine(line);
+  buffer_.push_back('\n');
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (IsCompletion(line)) out_.flush();
 }
 
 }  // namespace pavex::host

@@ -38,8 +38,12 @@ class LineSink {
   virtual void write(const nlohmann::ordered_json& line) = 0;
 };
 
-// Writes each line to a stream and flushes it, so that the lines keep their
-// place among the diagnostics on standard error.
+// Writes each line to a stream, and flushes it at each command's last line
+// (["done", ...] or ["error", ...]), so that a command's lines are out before
+// the next command is read, and the lines of one command (its events, say)
+// go out together. On std::cout they keep their place among the diagnostics
+// on standard error all the same: std::cerr flushes std::cout before it
+// writes, and so does reading std::cin.
 class StreamLineSink final : public LineSink {
  public:
   explicit StreamLineSink(std::ostream& out) : out_(out) {}
@@ -47,6 +51,7 @@ class StreamLineSink final : public LineSink {
 
  private:
   std::ostream& out_;
+  std::string buffer_;  // of the line being written
 };
 
 }  // namespace pavex::host

@@ -78,5 +78,58 @@ TEST(StreamLineSink, WritesOneLineEach) {
   EXPECT_EQ(out.str(), "[\"done\",1]\n[\"error\",\"unknown command: 合同\"]\n");
 }
 
+TEST(DumpLine, WritesWhatTheLibraryDumpWrites) {
+  // The lines the host writes most are written without the library; every
+  // line must come out byte for byte as the library writes it.
+  const nlohmann::ordered_json rows[] = {
+      {"event", "SearchInfo", true, "TITLE", "标题", "北京采购合同"},
+      {"done", -12, 0, 4294967296u, false, nullptr},
+      {"x", std::string("nul\0and\x01\x1f\x7f", 10), "\\back\\slash/", "\b\f\r"},
+      {"four bytes 𝄞", "\xf0\x9f\x98\x80", "\xed\x9f\xbf", "\xf4\x8f\xbf\xbf"},
+      {"overlong", "\xc0\xaf"},
+      {"surrogate", "\xed\xa0\x80"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80"},
+      {"cut short", "\xe5\x90"},
+      {"nested", {1, 2}, {{"a", 1}}},
+      {"real", 2.5},
+      nlohmann::ordered_json::array(),
+      nlohmann::ordered_json("not an array"),
+  };
+  for (const nlohmann::ordered_json& row : rows) {
+    EXPECT_EQ(DumpLine(row),
+              row.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  }
+}
+
+// Counts the flushes of the stream it stands behind.
+class FlushCounter final : public std::stringbuf {
+ public:
+  int flushes = 0;
+
+ protected:
+  int sync() override {
+    ++flushes;
+    return std::stringbuf::sync();
+  }
+};
+
+TEST(StreamLineSink, FlushesAtTheEndOfEachCommandOnly) {
+  FlushCounter counter;
+  std::ostream out(&counter);
+  StreamLineSink sink(out);
+  sink.write({"event", "SearchInfo", true, "TITLE", "标题", "合同"});
+  sink.write({"event", "SearchInfo", false, "PARTY", "对方", "甲方"});
+  EXPECT_EQ(counter.flushes, 0);
+  sink.write({"done", nullptr});
+  EXPECT_EQ(counter.flushes, 1);
+  sink.write({"event", "UnloadWindow"});
+  sink.write({"error", "unknown command: x"});
+  EXPECT_EQ(counter.flushes, 2);
+  EXPECT_EQ(counter.str(),
+            "[\"event\",\"SearchInfo\",true,\"TITLE\",\"标题\",\"合同\"]\n"
+            "[\"event\",\"SearchInfo\",false,\"PARTY\",\"对方\",\"甲方\"]\n"
+            "[\"done\",null]\n[\"event\",\"UnloadWindow\"]\n[\"error\",\"unknown command: x\"]\n");
+}
+
 }  // namespace
 }  // namespace pavex::host
