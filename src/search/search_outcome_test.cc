@@ -9,8 +9,8 @@
 #include <string>
 
 #include "pavex/ui/desktop.h"
-#include "search/testing/search_test_fixture.h"
 #include "search/stop_flag.h"
+#include "search/testing/search_test_fixture.h"
 #include "zavazaz/zavazaz.h"
 #include "zavazaz/zavazaz_testing.h"
 
