@@ -16,11 +16,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStyleOptionGroupBox>
 #include <QTableWidget>
@@ -132,6 +134,31 @@ void ExpectLaidOut(QWidget& window) {
     EXPECT_GE(button->width(), metrics.horizontalAdvance(shown) + 4) << shown.toStdString();
     EXPECT_GE(button->height(), metrics.height()) << shown.toStdString();
   }
+  // A line of text is never cut by its label's edge (a long one is elided).
+  for (QLabel* label : window.findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(&window) || label->wordWrap() || label->text().contains(u'\n')) {
+      continue;
+    }
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+        << label->text().toStdString();
+  }
+}
+
+// The texts of the buttons, labels and frames shown in WINDOW.
+QSet<QString> Captions(QWidget& window) {
+  QSet<QString> seen;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window)) continue;
+    if (auto* frame = qobject_cast<QGroupBox*>(w)) seen.insert(frame->title());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) seen.insert(button->text());
+    if (auto* label = qobject_cast<QLabel*>(w)) seen.insert(label->text());
+  }
+  return seen;
+}
+
+void ExpectCaptions(QWidget& window, std::initializer_list<const char*> utf8) {
+  const QSet<QString> seen = Captions(window);
+  for (const char* caption : utf8) EXPECT_TRUE(seen.contains(U(caption))) << caption;
 }
 
 class GuiTest : public ::testing::Test {
@@ -226,6 +253,8 @@ TEST_F(GuiTest, ATypedSearchFillsTheTableAndTheCountsWithinTheScreen) {
   EXPECT_TRUE(window->totalLine().contains(QString::number(records) + " records"));
   EXPECT_EQ(window->size(), before);
   ExpectLaidOut(*window);
+  ExpectCaptions(*window,
+                 {"&Search", "&Narrow", "&Fields…", "Systems searched", "&Remove", "&Add"});
   Grab(*window, QStringLiteral("gui-results.png"));
 }
 
@@ -525,6 +554,7 @@ TEST_F(GuiTest, TheFieldsDialogShowsItsCaptionsWholeAndEscapeCancelsIt) {
   LookAtTheFieldsDialog(*window, QStringLiteral("Escape"), [&](QWidget& dialog) {
     EXPECT_GT(ExpectListsLaidOut(dialog), 0);
     ExpectLaidOut(dialog);
+    ExpectCaptions(dialog, {"可选项目", "已选项目", ">", "<", ">>", "<<", "保存(&S)", "取消(&C)"});
     Grab(dialog, QStringLiteral("gui-fields-dialog.png"));
     // The screen as a person sees it, the dialog over the main window.
     const QRect both = window->frameGeometry().united(dialog.frameGeometry());
@@ -558,6 +588,7 @@ TEST_F(GuiTest, UnderAChineseLocaleTheHostSpeaksChinese) {
     TypeSearch(*window, U("合同"));
     EXPECT_TRUE(window->totalLine().contains(U("条记录"))) << window->totalLine().toStdString();
     ExpectLaidOut(*window);
+    ExpectCaptions(*window, {"搜索(&S)", "在结果中搜索(&N)", "检索项目(&F)…", "搜索的系统"});
     Grab(*window, QStringLiteral("gui-chinese.png"));
   }
   for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {

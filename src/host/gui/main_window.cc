@@ -89,7 +89,7 @@ MainWindow::MainWindow(DbConnection& db, const std::string& target)
       remove_(new QPushButton(tr("&Remove"))),
       split_(new QSplitter),
       table_(new QTableView),
-      total_(new QLabel),
+      total_(new ElidedLabel),
       counts_(new SystemCounts) {
   setWindowTitle(tr("Pavex — %1").arg(Text(ShownTarget(target))));
   phrase_->setObjectName(QStringLiteral("phrase"));
@@ -149,8 +149,6 @@ MainWindow::MainWindow(DbConnection& db, const std::string& target)
   split_->setSizes({230, 560});
 
   total_->setObjectName(QStringLiteral("total"));
-  total_->setTextFormat(Qt::PlainText);
-  total_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   counts_->setObjectName(QStringLiteral("counts"));
 
   auto* central = new QWidget;
@@ -317,15 +315,16 @@ void MainWindow::refresh() {
       line->incomplete = system.reason.empty() ? Text(system.end) : Text(system.reason);
     }
   }
-  counts_->setSystems(std::move(lines));
+  counts_->setSystems(lines);
   showTotal();
 }
 
-QString MainWindow::totalLine() const { return total_->text(); }
+QString MainWindow::totalLine() const { return total_->fullText(); }
 
 void MainWindow::showTotal() {
   if (!hint_.isEmpty()) {
-    total_->setText(hint_);
+    total_->setFullText(hint_);
+    total_->setToolTip(QString());
     return;
   }
   int records = 0;
@@ -336,7 +335,7 @@ void MainWindow::showTotal() {
           .arg(tr("%n value(s)", nullptr, results_.valueCount()),
                tr("%n record(s)", nullptr, records), tr("%n system(s)", nullptr, systems));
   if (busy_) {
-    total_->setText(tr("Searching…  %1").arg(total));
+    total_->setFullText(tr("Searching…  %1").arg(total));
     return;
   }
   QString line = total;
@@ -356,7 +355,7 @@ void MainWindow::showTotal() {
   } else if (incomplete > 0) {
     line = tr("⚠ Incomplete in %n system(s) — %1", nullptr, incomplete).arg(line);
   }
-  total_->setText(line);
+  total_->setFullText(line);
   total_->setToolTip(line);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/client/component_client.h"
+#include "host/gui/elided_label.h"
 #include "host/gui/results_model.h"
 #include "host/gui/system_counts.h"
 #include "host/tools/catalog_systems.h"
@@ -120,7 +121,7 @@ class MainWindow final : public QMainWindow, private EventListener {
   QPushButton* remove_;
   QSplitter* split_;
   QTableView* table_;
-  QLabel* total_;
+  ElidedLabel* total_;
   SystemCounts* counts_;
   QAction* export_;
   QAction* copy_;

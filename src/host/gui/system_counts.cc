@@ -1,19 +1,11 @@
 #include "host/gui/system_counts.h"
 
-#include <QResizeEvent>
-
 namespace pavex::host::gui {
 
-SystemCounts::SystemCounts(QWidget* parent) : QLabel(parent) {
-  setTextFormat(Qt::PlainText);
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-}
-
-void SystemCounts::setSystems(std::vector<SystemLine> systems) {
-  systems_ = std::move(systems);
+void SystemCounts::setSystems(const std::vector<SystemLine>& systems) {
   QStringList parts;
   QString tip;
-  for (const SystemLine& s : systems_) {
+  for (const SystemLine& s : systems) {
     // A mark before a system whose search did not run to its end.
     const QString mark = s.incomplete.isEmpty() ? QString() : QStringLiteral("⚠ ");
     parts.push_back(mark + tr("%1: %2").arg(s.description).arg(s.records));
@@ -25,23 +17,8 @@ void SystemCounts::setSystems(std::vector<SystemLine> systems) {
                .arg(tr("%n value(s)", nullptr, s.values))
                .arg(s.incomplete.toHtmlEscaped());
   }
-  full_ = parts.join(QStringLiteral(" · "));
   setToolTip(tip.isEmpty() ? QString() : QStringLiteral("<table>") + tip + "</table>");
-  showElided();
-}
-
-QSize SystemCounts::sizeHint() const { return {0, QLabel::sizeHint().height()}; }
-
-QSize SystemCounts::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
-
-void SystemCounts::resizeEvent(QResizeEvent* event) {
-  QLabel::resizeEvent(event);
-  showElided();
-}
-
-void SystemCounts::showElided() {
-  const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width());
-  if (shown != text()) setText(shown);
+  setFullText(parts.join(QStringLiteral(" · ")));
 }
 
 }  // namespace pavex::host::gui

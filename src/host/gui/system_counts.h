@@ -5,9 +5,10 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QString>
 #include <vector>
+
+#include "host/gui/elided_label.h"
 
 namespace pavex::host::gui {
 
@@ -20,27 +21,13 @@ struct SystemLine {
   QString incomplete;  // why its result may lack values; "" when complete
 };
 
-class SystemCounts final : public QLabel {
+class SystemCounts final : public ElidedLabel {
   Q_DECLARE_TR_FUNCTIONS(SystemCounts)
 
  public:
-  explicit SystemCounts(QWidget* parent = nullptr);
+  explicit SystemCounts(QWidget* parent = nullptr) : ElidedLabel(parent) {}
 
-  void setSystems(std::vector<SystemLine> systems);
-  // The whole line, before eliding.
-  QString fullText() const { return full_; }
-
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  void showElided();
-
-  std::vector<SystemLine> systems_;
-  QString full_;
+  void setSystems(const std::vector<SystemLine>& systems);
 };
 
 }  // namespace pavex::host::gui
