@@ -91,7 +91,11 @@ ZAVAZAZ_API int32_t odbc_FreeStmtHandle(int32_t hstmt);
 ZAVAZAZ_API int32_t odbc_ExecSQL(int32_t hdbc, const char* sql);
 
 /* The greatest number in COLUMN of TABLE, 0 for an empty table (or one with
- * no value in COLUMN). Both names must be plain identifiers (ASCII letters,
+ * no value in COLUMN). Inside a transaction the number is held until the
+ * transaction ends: another connection's odbc_GetMaxNo on the same table
+ * inside its transaction waits for this one to end and then gives the
+ * number that it left (on a database server; with SQLite odbc_BeginTrans
+ * waits already). Both names must be plain identifiers (ASCII letters,
  * digits and underscores, not starting with a digit); TABLE resolves like
  * any unqualified name. Returns -1 when it cannot be read, is not a number
  * or does not fit in 32 bits. */
@@ -175,7 +179,16 @@ ZAVAZAZ_API const char* zvz_LastError(int32_t hdbc);
  *                                a bad argument); the connection is usable;
  *   ZVZ_FAILURE_CONNECTION_LOST  the connection to the database server is
  *                                gone (the server ended the session, the
- *                                network failed): later calls on it fail.
+ *                                network failed): later calls on it fail;
+ *   ZVZ_FAILURE_CONFLICT         another transaction at the same time stood
+ *                                in the way: a deadlock or serialization
+ *                                failure (the server rolled the open
+ *                                transaction back), or a lock (SQLite: the
+ *                                database) that another connection held
+ *                                too long. Rolling back and running the
+ *                                whole transaction again may succeed. A
+ *                                key that another's committed row holds is
+ *                                ZVZ_FAILURE_FAILED: it stays.
  * So a move that gives 0 reached the end of the rows exactly when this is
  * ZVZ_FAILURE_NONE right after it. An unknown handle gives
  * ZVZ_FAILURE_FAILED. Like zvz_LastError, valid until the next call on the
@@ -183,6 +196,7 @@ ZAVAZAZ_API const char* zvz_LastError(int32_t hdbc);
 #define ZVZ_FAILURE_NONE 0
 #define ZVZ_FAILURE_FAILED 1
 #define ZVZ_FAILURE_CONNECTION_LOST 2
+#define ZVZ_FAILURE_CONFLICT 3
 ZAVAZAZ_API int32_t zvz_LastFailure(int32_t hdbc);
 
 /* TARGET as it may be shown to a person or written to a log: the value of

@@ -27,6 +27,9 @@ typedef enum zvz_FaultMode {
   ZVZ_FAULT_OFF = 0,
   ZVZ_FAULT_TRANSIENT = 1,  /* only the one call fails */
   ZVZ_FAULT_PERSISTENT = 2, /* that call and every later one fail */
+  ZVZ_FAULT_CONFLICT = 3,   /* only the one call fails, as another transaction
+                             * at the same time makes it fail: zvz_LastFailure
+                             * gives ZVZ_FAILURE_CONFLICT */
 } zvz_FaultMode;
 
 /* Arms (or with ZVZ_FAULT_OFF disarms) the injector: AFTER calls succeed,

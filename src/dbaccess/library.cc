@@ -58,6 +58,8 @@ Failure Library::lastFailure(std::int32_t hdbc) {
       return Failure{};
     case ZVZ_FAILURE_CONNECTION_LOST:
       return Failure{CallFailure::kConnectionLost, lastError(hdbc)};
+    case ZVZ_FAILURE_CONFLICT:
+      return Failure{CallFailure::kConflict, lastError(hdbc)};
     default:
       return Failure{CallFailure::kFailed, lastError(hdbc)};
   }

@@ -15,6 +15,8 @@ enum class CallFailure {
   kNone,            // the last call succeeded
   kFailed,          // it failed; the connection is still usable
   kConnectionLost,  // the connection to the database is gone
+  kConflict,        // another transaction at the same time stood in the way:
+                    // the whole transaction may succeed when run again
 };
 
 struct Failure {

@@ -53,7 +53,8 @@ class Call {
     Globals& g = globals();
     g.tracer.trace(hdbc, operation, args);
     injected_ = g.faults.nextCallFails();
-    if (injected_) fail("injected fault");
+    if (injected_ && g.faults.lastWasConflict()) fail("injected conflict", Failure::kConflict);
+    if (injected_ && !g.faults.lastWasConflict()) fail("injected fault");
   }
 
   int32_t hdbc_;

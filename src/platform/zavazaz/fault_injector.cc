@@ -3,7 +3,8 @@
 namespace zavazaz {
 
 void FaultInjector::arm(int32_t after, zvz_FaultMode mode) {
-  const bool known = mode == ZVZ_FAULT_TRANSIENT || mode == ZVZ_FAULT_PERSISTENT;
+  const bool known =
+      mode == ZVZ_FAULT_TRANSIENT || mode == ZVZ_FAULT_PERSISTENT || mode == ZVZ_FAULT_CONFLICT;
   mode_ = known ? mode : ZVZ_FAULT_OFF;
   if (mode_ == ZVZ_FAULT_OFF) return;
   remaining_ = after > 0 ? after : 0;
@@ -16,7 +17,8 @@ bool FaultInjector::countArmedCall() {
     return false;
   }
   ++failures_;
-  if (mode_ == ZVZ_FAULT_TRANSIENT) mode_ = ZVZ_FAULT_OFF;  // the one call has failed
+  lastWasConflict_ = mode_ == ZVZ_FAULT_CONFLICT;
+  if (mode_ != ZVZ_FAULT_PERSISTENT) mode_ = ZVZ_FAULT_OFF;  // the one call has failed
   return true;
 }
 

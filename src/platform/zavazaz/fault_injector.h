@@ -21,6 +21,8 @@ class FaultInjector {
   }
 
   int32_t failures() const { return failures_; }
+  // Whether the call that failed last failed as a conflict (ZVZ_FAULT_CONFLICT).
+  bool lastWasConflict() const { return lastWasConflict_; }
 
  private:
   bool countArmedCall();
@@ -28,6 +30,7 @@ class FaultInjector {
   zvz_FaultMode mode_ = ZVZ_FAULT_OFF;
   int64_t remaining_ = 0;  // calls that still succeed
   int32_t failures_ = 0;
+  bool lastWasConflict_ = false;
 };
 
 }  // namespace zavazaz

@@ -99,8 +99,15 @@ int32_t zvz_LastFailure(int32_t hdbc) {
   const zavazaz::ConnectionEntry* entry = g.handles.connection(hdbc);
   if (!entry) return ZVZ_FAILURE_FAILED;
   if (entry->lastError.empty()) return ZVZ_FAILURE_NONE;
-  return entry->lastFailure == zavazaz::Failure::kConnectionLost ? ZVZ_FAILURE_CONNECTION_LOST
-                                                                 : ZVZ_FAILURE_FAILED;
+  switch (entry->lastFailure) {
+    case zavazaz::Failure::kConnectionLost:
+      return ZVZ_FAILURE_CONNECTION_LOST;
+    case zavazaz::Failure::kConflict:
+      return ZVZ_FAILURE_CONFLICT;
+    case zavazaz::Failure::kFailed:
+      break;
+  }
+  return ZVZ_FAILURE_FAILED;
 }
 
 int32_t zvz_ShownTarget(const char* target, char* buffer, int32_t size) {

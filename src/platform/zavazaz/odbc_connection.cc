@@ -157,13 +157,19 @@ Status OdbcConnection::maxNo(std::string_view column, std::string_view table, in
     return Status::error("not a column and table name");
   }
   if (Status status = refuseWhenLost(); !status.isOk()) return status;
-  const std::string sql = "Select Max(" + std::string(column) + ") From " + std::string(table);
+  std::vector<std::string> queries{"Select Max(" + std::string(column) + ") From " +
+                                   std::string(table)};
+  if (inTransaction_) queries = server_->greatestHeld(column, table);
   std::unique_ptr<OdbcStatement> statement;
-  if (Status status = openResolved(sql, &statement); !status.isOk()) {
-    return watchTransaction(std::move(status));
-  }
   Row row = Row::kNone;
-  if (Status status = watchTransaction(statement->moveNext(&row)); !status.isOk()) return status;
+  for (const std::string& sql : queries) {
+    if (Status status = openResolved(sql, &statement); !status.isOk()) {
+      return watchTransaction(std::move(status));
+    }
+    if (Status status = watchTransaction(statement->moveNext(&row)); !status.isOk()) {
+      return status;
+    }
+  }
   if (row == Row::kNone || statement->columnCount() != 1) {
     return Status::error("the greatest " + std::string(column) + " gave no row");
   }

@@ -74,6 +74,7 @@ Status OdbcHandle::check(SQLRETURN rc, std::string_view what, Damage* damage) co
   if (rc == SQL_INVALID_HANDLE) return Status::error(message + ": invalid ODBC handle");
   bool first = true;
   bool lost = false;
+  bool conflict = false;
   for (SQLSMALLINT record = 1; record <= kMaxRecords; ++record) {
     std::array<SQLWCHAR, 6> state{};
     std::array<SQLWCHAR, 1024> text{};
@@ -86,6 +87,10 @@ Status OdbcHandle::check(SQLRETURN rc, std::string_view what, Damage* damage) co
     const size_t shown = std::min<size_t>(std::max<SQLSMALLINT>(length, 0), text.size() - 1);
     const std::string sqlState = utf8FromWide(state.data(), 5);
     lost = lost || sqlState.starts_with("08");
+    // Class 40: the server rolled the transaction back (a deadlock, a
+    // serialization failure, a cluster's conflicting write); 55P03: a lock
+    // not had in time.
+    conflict = conflict || sqlState.starts_with("40") || sqlState == "55P03";
     if (damage && (sqlState.starts_with("08") || sqlState.starts_with("40"))) {
       *damage = Damage::kTransactionLost;
     }
@@ -97,7 +102,8 @@ Status OdbcHandle::check(SQLRETURN rc, std::string_view what, Damage* damage) co
   }
   if (first) message += ": the driver gave no reason";
   // Class 08: the connection to the server is gone.
-  return lost ? Status::connectionLost(std::move(message)) : Status::error(std::move(message));
+  if (lost) return Status::connectionLost(std::move(message));
+  return conflict ? Status::conflict(std::move(message)) : Status::error(std::move(message));
 }
 
 }  // namespace zavazaz

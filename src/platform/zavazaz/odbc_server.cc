@@ -50,6 +50,22 @@ class PostgreSqlServer final : public OdbcServer {
     // next one.
     return {{}, "Select now()::text", TransactionProbe::Tells::kWhichTransaction};
   }
+
+  std::vector<std::string> greatestHeld(std::string_view column,
+                                        std::string_view table) const override {
+    // A lock of the transaction on the table's identity (its oid; none when
+    // there is no such table, whose read then fails as it would anyway),
+    // taken by nothing else: readers and other writers do not wait for it,
+    // and it works on a standby too. Read committed, the read after it sees
+    // what the transaction before it committed.
+    return {"Select pg_advisory_xact_lock(" + std::string(kNumberLockClass) +
+                ", Cast(Cast(to_regclass('" + std::string(table) + "') As Oid) As Integer))",
+            "Select Max(" + std::string(column) + ") From " + std::string(table)};
+  }
+
+ private:
+  // The first half of the lock's key: the class of locks that hold numbers.
+  static constexpr char kNumberLockClass[] = "1515870810";
 };
 
 class MariaDbServer final : public OdbcServer {
@@ -103,6 +119,18 @@ class MariaDbServer final : public OdbcServer {
     return {{"Start Transaction"},
             "Select @@in_transaction",
             TransactionProbe::Tells::kWhetherOneIsOpen};
+  }
+
+  std::vector<std::string> greatestHeld(std::string_view column,
+                                        std::string_view table) const override {
+    // A locking read of the greatest row waits for a transaction that holds
+    // it; the same read run again then finds the rows that transaction
+    // added (a locking read sees the latest committed rows). On an empty
+    // table two transactions may both pass; their insertions then meet in a
+    // deadlock, which the server resolves by rolling one back.
+    const std::string read =
+        "Select Max(" + std::string(column) + ") From " + std::string(table) + " For Update";
+    return {read, read};
   }
 };
 

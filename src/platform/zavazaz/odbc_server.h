@@ -85,6 +85,13 @@ class OdbcServer {
 
   // How the library watches its transactions on this server.
   virtual TransactionProbe transactionProbe() const = 0;
+  // Inside a transaction: the queries that read the greatest number of
+  // COLUMN in TABLE (plain identifiers) and hold it until the transaction
+  // ends, the last one giving the number. Another transaction that runs
+  // them meanwhile waits for this one to end and then reads the number that
+  // it left, so that two transactions never number their rows alike.
+  virtual std::vector<std::string> greatestHeld(std::string_view column,
+                                                std::string_view table) const = 0;
 };
 
 }  // namespace zavazaz

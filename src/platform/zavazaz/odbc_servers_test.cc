@@ -323,6 +323,67 @@ TEST_P(ServerTest, GreatestNumberOfAColumn) {
   }
 }
 
+// Inside a transaction the greatest number is held: a second transaction
+// that asks for it waits until the first has committed, and then gets the
+// number that the first stored, so the two never number a row alike.
+TEST_P(ServerTest, TheGreatestNumberIsHeldUntilTheTransactionEnds) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (CL00 Int Primary Key)");
+  exec(nullptr, "Insert Into " + t + " Values (41)");
+  const int32_t second = connect();
+  ASSERT_EQ(sysUseDataBase(second, "TESK_DATA"), 1);
+  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+  ASSERT_EQ(odbc_GetMaxNo(hdbc_, "CL00", t.c_str()), 41) << zvz_LastError(hdbc_);
+  exec(nullptr, "Insert Into " + t + " Values (42)");
+  // The first commits a little later, while the second waits: each
+  // connection is used by one thread only.
+  std::thread first([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(odbc_CommitTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+  });
+  ASSERT_EQ(odbc_BeginTrans(second), 1) << zvz_LastError(second);
+  const int32_t greatest = odbc_GetMaxNo(second, "CL00", t.c_str());
+  first.join();
+  EXPECT_EQ(greatest, 42) << zvz_LastError(second);
+  exec(second, nullptr, "Insert Into " + t + " Values (43)");
+  ASSERT_EQ(odbc_CommitTrans(second), 1) << zvz_LastError(second);
+  // Outside a transaction nothing is held.
+  EXPECT_EQ(odbc_GetMaxNo(hdbc_, "CL00", t.c_str()), 43);
+}
+
+// Two transactions that each wait for the other: the server ends one of
+// them, and the library says that it met a conflict.
+TEST_P(ServerTest, ADeadlockIsAConflict) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (K Int Primary Key, V Int)");
+  exec(nullptr, "Insert Into " + t + " Values (1, 0), (2, 0)");
+  const int32_t second = connect();
+  ASSERT_EQ(sysUseDataBase(second, "TESK_DATA"), 1);
+  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1);
+  ASSERT_EQ(odbc_BeginTrans(second), 1);
+  exec(nullptr, "Update " + t + " Set V = 1 Where K = 1");
+  exec(second, nullptr, "Update " + t + " Set V = 2 Where K = 2");
+  int32_t firstResult = 1;
+  int32_t firstFailure = ZVZ_FAILURE_NONE;
+  std::thread first([&] {
+    firstResult = odbc_ExecSQL(hdbc_, ("Update " + t + " Set V = 1 Where K = 2").c_str());
+    firstFailure = zvz_LastFailure(hdbc_);
+    // An ended transaction holds its locks until it is rolled back.
+    if (firstResult == 0) (void)odbc_RollbackTrans(hdbc_);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const int32_t secondResult =
+      odbc_ExecSQL(second, ("Update " + t + " Set V = 2 Where K = 1").c_str());
+  const int32_t secondFailure = zvz_LastFailure(second);
+  if (secondResult == 0) (void)odbc_RollbackTrans(second);
+  first.join();
+  ASSERT_NE(firstResult == 0, secondResult == 0) << "exactly one of them is ended";
+  const int32_t loser = firstResult == 0 ? hdbc_ : second;
+  EXPECT_EQ(loser == second ? secondFailure : firstFailure, ZVZ_FAILURE_CONFLICT);
+  (void)odbc_RollbackTrans(hdbc_);
+  (void)odbc_RollbackTrans(second);
+}
+
 TEST_P(ServerTest, ATransactionCoversBothDatabases) {
   const std::string sys = table("SYS");
   const std::string data = table("DATA");

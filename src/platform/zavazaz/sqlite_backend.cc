@@ -24,7 +24,15 @@ int askProgress(void* progress) {
   return static_cast<Progress*>(progress)->interruptRequested() ? 1 : 0;
 }
 
-Status errorOf(sqlite3* db) { return Status::error(sqlite3_errmsg(db)); }
+// Busy or locked: another connection held the database longer than the
+// busy timeout.
+Status errorOf(sqlite3* db) {
+  const int primary = sqlite3_extended_errcode(db) & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+    return Status::conflict(sqlite3_errmsg(db));
+  }
+  return Status::error(sqlite3_errmsg(db));
+}
 
 class SqliteStatement final : public Statement {
  public:

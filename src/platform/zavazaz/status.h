@@ -12,6 +12,9 @@ namespace zavazaz {
 enum class Failure {
   kFailed,          // the call failed; the connection is still usable
   kConnectionLost,  // the connection to the database is gone
+  kConflict,        // another transaction at the same time stood in the way
+                    // (a deadlock, a serialization failure, a lock held too
+                    // long); running the whole transaction again may succeed
 };
 
 class [[nodiscard]] Status {
@@ -20,6 +23,9 @@ class [[nodiscard]] Status {
   static Status error(std::string message) { return Status(std::move(message), Failure::kFailed); }
   static Status connectionLost(std::string message) {
     return Status(std::move(message), Failure::kConnectionLost);
+  }
+  static Status conflict(std::string message) {
+    return Status(std::move(message), Failure::kConflict);
   }
 
   bool isOk() const { return !failed_; }

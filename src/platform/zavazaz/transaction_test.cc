@@ -146,6 +146,19 @@ TEST_F(TransactionTest, ASecondWriterWaitsForTheFirst) {
   EXPECT_EQ(query("Select JS01 From XTJS Order By CL00", 1), (Rows{{"first"}, {"second"}}));
 }
 
+// A writer who waits longer than the busy timeout is told that another
+// transaction stood in the way: a conflict, which running the whole
+// transaction again may get past.
+TEST_F(TransactionTest, AWriterKeptWaitingTooLongMeetsAConflict) {
+  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1);
+  EXPECT_EQ(odbc_BeginTrans(observer_), 0);
+  EXPECT_EQ(zvz_LastFailure(observer_), ZVZ_FAILURE_CONFLICT) << zvz_LastError(observer_);
+  ASSERT_EQ(odbc_RollbackTrans(hdbc_), 1);
+  // A statement the database refuses for itself is no conflict.
+  EXPECT_EQ(odbc_ExecSQL(observer_, "Insert Into NO_SUCH_TABLE Values (1)"), 0);
+  EXPECT_EQ(zvz_LastFailure(observer_), ZVZ_FAILURE_FAILED);
+}
+
 TEST_F(TransactionTest, MaxNo) {
   EXPECT_EQ(odbc_GetMaxNo(hdbc_, "CL00", "XTJS"), 0) << "an empty table";
   exec("TESK_DATA", "Insert Into XTJS Values (NULL, 'no number')");
