@@ -1,8 +1,11 @@
 // The save: plan every statement from the lists, run them in one
 // transaction, and rewrite the tags only when all of it was committed.
+#include <chrono>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbaccess/library.h"
@@ -86,6 +89,10 @@ class SaveTransaction {
   // to date by run().
   SaveTransaction(std::int32_t hdbc, bool& leftOpen) : hdbc_(hdbc), leftOpen_(leftOpen) {}
 
+  // Whether the save failed because another transaction at the same time
+  // stood in the way (see kSaveAttempts).
+  bool conflicted() const { return conflicted_; }
+
   SaveResult run(const SavePlan& plan) {
     if (write(plan)) return {};
     if (begun_) {
@@ -145,7 +152,9 @@ class SaveTransaction {
   // Notes the reason of a failed call, read before any further call.
   bool check(bool succeeded, const char16_t* step) {
     if (succeeded) return true;
-    reason_ = Library::lastError(hdbc_);
+    const dbaccess::Failure failure = Library::lastFailure(hdbc_);
+    conflicted_ = failure.kind == dbaccess::CallFailure::kConflict;
+    reason_ = failure.reason;
     if (reason_.empty()) reason_ = step;
     return false;
   }
@@ -154,17 +163,40 @@ class SaveTransaction {
   bool& leftOpen_;
   bool begun_ = false;
   bool commitAsked_ = false;
+  bool conflicted_ = false;
   std::u16string reason_;
 };
+
+// A save that met another user's save at the same moment (a deadlock, or a
+// database another connection held too long) is rolled back and run again
+// as a whole, reading the greatest row number anew, up to this many times.
+constexpr int kSaveAttempts = 10;
+
+// Before attempt N + 1: a pause that grows with N and differs between the
+// users, so that the saves that met go on one after the other.
+void pauseBeforeAttempt(int attempt) {
+  static thread_local std::minstd_rand random(std::random_device{}());
+  std::uniform_int_distribution<int> milliseconds(1, 10 * attempt);
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(random)));
+}
 
 }  // namespace
 
 SaveResult SaveFieldChoices(FrmSet& frmSet) {
   const std::vector<ListPair> pairs = LoadedPairs(frmSet);
-  SaveResult result =
-      SaveTransaction(frmSet.plngHdbc, frmSet.blnTransactionLeftOpen).run(planSave(pairs));
-  if (result.saved()) markSaved(pairs);
-  return result;
+  const SavePlan plan = planSave(pairs);
+  for (int attempt = 1;; ++attempt) {
+    SaveTransaction transaction(frmSet.plngHdbc, frmSet.blnTransactionLeftOpen);
+    SaveResult result = transaction.run(plan);
+    if (result.saved()) markSaved(pairs);
+    if (result.saved() || !transaction.conflicted()) return result;
+    if (attempt == kSaveAttempts) {
+      // The database's own words would only say "deadlock" or "busy".
+      result.reason = u"其他用户同时在保存检索项目设置，请稍后再试";
+      return result;
+    }
+    pauseBeforeAttempt(attempt);
+  }
 }
 
 void EndTransactionLeftOpen(FrmSet& frmSet) {

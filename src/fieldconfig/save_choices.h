@@ -29,7 +29,11 @@ struct [[nodiscard]] SaveResult {
 // with moved-back stored fields. On success every chosen item's Tag becomes
 // its position and every candidate's Tag Empty. On the first failed library
 // call the transaction is rolled back, "TESK_SYS" selected again, and no
-// list or tag is changed: the moves stay pending. When that rollback fails
+// list or tag is changed: the moves stay pending. A failure that another
+// user's save at the same moment caused (a deadlock, a database held too
+// long) is not final: the whole transaction runs again, a few times, and
+// only when all of them met one is the save rolled back with a reason that
+// says so. When that rollback fails
 // too, frmSet.blnTransactionLeftOpen is set; a later save whose transaction
 // cannot begin then rolls the old one back and begins again.
 SaveResult SaveFieldChoices(FrmSet& frmSet);

@@ -204,6 +204,72 @@ TEST_P(FailedSaveTest, RollsBackAndKeepsEveryMovePending) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFaults), CaseName());
 
+// Another user's save at the same moment makes one call of this save fail
+// as a conflict (a deadlock, a database held too long): the save runs again
+// as a whole, reading the greatest row number anew, stores every row once
+// and tells the user nothing.
+class ConflictSaveTest : public SaveTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ConflictSaveTest, RunsTheWholeSaveAgain) {
+  const FaultCase& c = GetParam();
+  db_.addStored(7, "A", "S", "存");
+  db_.addStored(8, "A", "K", "留");
+  fill(chose(i_), {"S=1", "K=2"});
+  fill(canChoose(i_), {"P", "Q"});
+  moveBack(u"S");
+  select(canChoose(i_), 1);
+  ASSERT_TRUE(canChoose(i_).clickItem(2, ui::ListView::ClickSelection::kToggle));
+  dialog_->cmdMoveItem(0)->click();  // P and Q chosen
+
+  LibraryTrace trace;
+  zvz_InjectFault(c.after, ZVZ_FAULT_CONFLICT);
+  save();
+  zvz_InjectFault(0, ZVZ_FAULT_OFF);
+
+  EXPECT_EQ(platform_.messages, Lines{});
+  EXPECT_FALSE(dialog_->visible());
+  EXPECT_EQ(db_.stored(), (Lines{"8 A K 留", "9 A P P", "10 A Q Q"}));
+  EXPECT_EQ(trace.only("odbc_RollbackTrans").size(), c.rolledBack ? 1u : 0u);
+  EXPECT_EQ(trace.only("odbc_CommitTrans").size(), c.after == 7 ? 2u : 1u);
+  EXPECT_EQ(trace.only("odbc_GetMaxNo").size(), c.after >= 2 ? 2u : 1u);
+  EXPECT_EQ(items(chose(i_)), (Lines{"K:K:1", "P:P:2*", "Q:Q:3*"}));  // * selected
+}
+
+const FaultCase kConflicts[] = {
+    {"select TESK_DATA", 0, ZVZ_FAULT_CONFLICT, false},
+    {"begin", 1, ZVZ_FAULT_CONFLICT, false},
+    {"greatest row number", 2, ZVZ_FAULT_CONFLICT, true},
+    {"first insertion", 3, ZVZ_FAULT_CONFLICT, true},
+    {"second insertion", 4, ZVZ_FAULT_CONFLICT, true},
+    {"deletion", 5, ZVZ_FAULT_CONFLICT, true},
+    {"select TESK_SYS", 6, ZVZ_FAULT_CONFLICT, true},
+    {"commit", 7, ZVZ_FAULT_CONFLICT, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Conflicts, ConflictSaveTest, ::testing::ValuesIn(kConflicts), CaseName());
+
+// Every attempt meets a conflict at its begin: after the last one the save
+// is rolled back and the user is told so in his own words, not the
+// database's.
+TEST_F(SaveTest, ASaveThatKeepsMeetingConflictsGivesUpWithAMessage) {
+  fill(chose(i_), {"P"});
+  int begins = 0;
+  zvz_SetTrace(
+      [](void* context, std::int32_t, const char* operation, const zvz_TraceArg*, std::int32_t) {
+        if (std::string(operation) != "odbc_BeginTrans") return;
+        ++*static_cast<int*>(context);
+        zvz_InjectFault(0, ZVZ_FAULT_CONFLICT);  // this very call fails
+      },
+      &begins);
+  save();
+  zvz_SetTrace(nullptr, nullptr);
+  EXPECT_EQ(begins, 10);
+  EXPECT_EQ(db_.stored(), Lines{});
+  EXPECT_EQ(platform_.messages,
+            (Lines{"检索项目设置|保存失败：其他用户同时在保存检索项目设置，请稍后再试"}));
+  EXPECT_TRUE(dialog_->visible());
+}
+
 TEST_F(SaveTest, AFieldAnotherUserSavedMeanwhileFailsTheSaveWithTheDatabasesReason) {
   db_.exec("TESK_DATA", "Create Unique Index XTJS_FIELD On XTJS(JS01, JS02)");
   fill(chose(i_), {"P", "Q"});
