@@ -354,6 +354,20 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRunnerTest,
             ["error", "wait: SECONDS must not be below 0"]
             ["error", "clock: SECONDS must not be below 0"]
           )js"},
+                                         Row{"UntilHoldsTillARealInstantAndNoFurther", R"js(
+            ["clock", 3600]
+            ["create"]
+            ["until", 0]
+            ["until", 1e12]
+            ["inspect", "clock"]
+          )js",
+                                             R"js(
+            ["done", null]
+            ["done", 1]
+            ["done", null]
+            ["error", "until: UNIX_SECONDS is more than 60 seconds ahead"]
+            ["done", {"time": 3600.0}]
+          )js"},
                                          Row{"TheScreenIsAsSet", R"js(
             ["create"]
             ["inspect", "screen"]

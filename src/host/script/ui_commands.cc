@@ -1,6 +1,8 @@
 #include "host/script/ui_commands.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "host/script/ui_input.h"
@@ -22,6 +24,8 @@ void UiCommands::addTo(CommandTable& table) {
             [this](const CommandArgs& args) { return wait(args); });
   table.add("screen", {{ArgKind::kNumber, "WIDTH"}, {ArgKind::kNumber, "HEIGHT"}},
             [this](const CommandArgs& args) { return setScreen(args); });
+  table.add("until", {{ArgKind::kNumber, "UNIX_SECONDS"}},
+            [this](const CommandArgs& args) { return until(args); });
 }
 
 Outcome UiCommands::postInput(const CommandArgs& args) {
@@ -55,6 +59,25 @@ Outcome UiCommands::setScreen(const CommandArgs& args) {
     return Outcome::failed("screen: WIDTH and HEIGHT must be above 0");
   }
   platform_.setScreenSize(ui::ScreenSize{width, height});
+  return Outcome::done();
+}
+
+// ["until", UNIX_SECONDS]: holds the host until the real time (seconds since
+// 1970-01-01 UTC, fractions allowed) has come, whatever the component's
+// clock says; at once when it has passed. Several hosts given one instant
+// act at the same moment, as users at their own desks do (the tests of
+// concurrent saves hold each host there inside the dialog).
+Outcome UiCommands::until(const CommandArgs& args) {
+  constexpr double kAtMostAhead = 60;
+  const std::chrono::duration<double> at(args.number(0));
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  if (at - now > std::chrono::duration<double>(kAtMostAhead)) {
+    return Outcome::failed("until: UNIX_SECONDS is more than 60 seconds ahead");
+  }
+  if (at > now) {
+    std::this_thread::sleep_until(std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(at)));
+  }
   return Outcome::done();
 }
 

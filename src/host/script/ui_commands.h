@@ -1,5 +1,5 @@
 // The person at the screen, the clock and the screen: the commands "ui",
-// "clock", "wait" and "screen", over the host's platform.
+// "clock", "wait", "screen" and "until", over the host's platform.
 #pragma once
 
 #include "host/script/command_table.h"
@@ -25,6 +25,7 @@ class UiCommands {
   Outcome setClock(const CommandArgs& args);
   Outcome wait(const CommandArgs& args);
   Outcome setScreen(const CommandArgs& args);
+  Outcome until(const CommandArgs& args);
 
   HostPlatform platform_;
 };
