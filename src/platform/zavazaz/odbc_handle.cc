@@ -88,9 +88,10 @@ Status OdbcHandle::check(SQLRETURN rc, std::string_view what, Damage* damage) co
     const std::string sqlState = utf8FromWide(state.data(), 5);
     lost = lost || sqlState.starts_with("08");
     // Class 40: the server rolled the transaction back (a deadlock, a
-    // serialization failure, a cluster's conflicting write); 55P03: a lock
-    // not had in time.
-    conflict = conflict || sqlState.starts_with("40") || sqlState == "55P03";
+    // serialization failure, a cluster's conflicting write); a lock not had
+    // in time: 55P03 (PostgreSQL), native error 1205 (MariaDB).
+    conflict = conflict || sqlState.starts_with("40") || sqlState == "55P03" ||
+               (sqlState == "HY000" && native == 1205);
     if (damage && (sqlState.starts_with("08") || sqlState.starts_with("40"))) {
       *damage = Damage::kTransactionLost;
     }
