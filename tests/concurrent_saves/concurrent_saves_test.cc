@@ -72,7 +72,7 @@ class ConcurrentSavesTest : public ::testing::TestWithParam<RaceCase> {
       target_ = "sqlite:" + folder_;
     }
     std::string error;
-    db_ = DbConnection::open(target_, &error);
+    db_ = DbConnection::open(target_, host::DbAccess::kReadWrite, &error);
     ASSERT_TRUE(db_) << error;
     createTables();
     for (int u = 0; u < GetParam().users; ++u) {
