@@ -57,9 +57,7 @@ void ComponentCommands::addTo(CommandTable& table) {
 void ComponentCommands::event(const std::string& name,
                               const std::vector<nlohmann::ordered_json>& args) {
   try {
-    nlohmann::ordered_json line = nlohmann::ordered_json::array({"event", name});
-    for (const nlohmann::ordered_json& arg : args) line.push_back(arg);
-    out_.write(line);
+    out_.writeEvent(name, args);
     for (const nlohmann::ordered_json& command : handlers_.raise(name)) executor_.execute(command);
   } catch (const std::exception& e) {
     // Nothing may cross back into the component.

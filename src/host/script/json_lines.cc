@@ -95,46 +95,67 @@ void AppendNumber(Number number, std::string* out) {
   out->append(digits, end);
 }
 
-// Appends VALUE as dump() writes it (see DumpLine), for the lines the host
-// writes most: an array of texts, booleans, whole numbers and nulls. False,
-// with *out as it was, for any other value, and where a text is not UTF-8.
-bool AppendFlatArray(const Json& value, std::string* out) {
-  if (!value.is_array()) return false;
+// Appends ELEMENT as dump() writes it (see DumpLine), when it is a text, a
+// boolean, a whole number or null. False, with *out as it was, for any other
+// value, and for a text that is not UTF-8.
+bool AppendScalar(const Json& element, std::string* out) {
+  switch (element.type()) {
+    case Json::value_t::string: {
+      const std::string& text = element.get_ref<const std::string&>();
+      if (!IsUtf8(text)) return false;
+      AppendString(text, out);
+      return true;
+    }
+    case Json::value_t::boolean:
+      out->append(element.get<bool>() ? "true" : "false");
+      return true;
+    case Json::value_t::null:
+      out->append("null");
+      return true;
+    case Json::value_t::number_integer:
+      AppendNumber(element.get<std::int64_t>(), out);
+      return true;
+    case Json::value_t::number_unsigned:
+      AppendNumber(element.get<std::uint64_t>(), out);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Appends the array of OPENING's texts followed by ELEMENTS as dump() writes
+// it, for the lines the host writes most: arrays of scalars. False, with
+// *out as it was, when an element is no scalar (see AppendScalar).
+bool AppendFlatArray(std::span<const std::string_view> opening, std::span<const Json> elements,
+                     std::string* out) {
   const size_t start = out->size();
   out->push_back('[');
   bool first = true;
-  for (const Json& element : value) {
+  for (const std::string_view text : opening) {
     if (!first) out->push_back(',');
     first = false;
-    switch (element.type()) {
-      case Json::value_t::string: {
-        const std::string& text = element.get_ref<const std::string&>();
-        if (!IsUtf8(text)) {
-          out->resize(start);
-          return false;
-        }
-        AppendString(text, out);
-        break;
-      }
-      case Json::value_t::boolean:
-        out->append(element.get<bool>() ? "true" : "false");
-        break;
-      case Json::value_t::null:
-        out->append("null");
-        break;
-      case Json::value_t::number_integer:
-        AppendNumber(element.get<std::int64_t>(), out);
-        break;
-      case Json::value_t::number_unsigned:
-        AppendNumber(element.get<std::uint64_t>(), out);
-        break;
-      default:
-        out->resize(start);
-        return false;
+    if (!IsUtf8(text)) {
+      out->resize(start);
+      return false;
+    }
+    AppendString(text, out);
+  }
+  for (const Json& element : elements) {
+    if (!first) out->push_back(',');
+    first = false;
+    if (!AppendScalar(element, out)) {
+      out->resize(start);
+      return false;
     }
   }
   out->push_back(']');
   return true;
+}
+
+bool AppendFlatArray(const Json& value, std::string* out) {
+  if (!value.is_array()) return false;
+  const auto& elements = value.get_ref<const Json::array_t&>();
+  return AppendFlatArray({}, std::span<const Json>(elements.data(), elements.size()), out);
 }
 
 bool IsCompletion(const Json& line) {
@@ -166,12 +187,30 @@ std::string DumpLine(const nlohmann::ordered_json& value) {
                     nlohmann::ordered_json::error_handler_t::replace);
 }
 
+void LineSink::writeEvent(const std::string& name, std::span<const nlohmann::ordered_json> args) {
+  nlohmann::ordered_json line = nlohmann::ordered_json::array({"event", name});
+  for (const nlohmann::ordered_json& arg : args) line.push_back(arg);
+  write(line);
+}
+
 void StreamLineSink::write(const nlohmann::ordered_json& line) {
   buffer_.clear();
   if (!AppendFlatArray(line, &buffer_)) buffer_ = DumpLine(line);
+  writeBuffer();
+  if (IsCompletion(line)) out_.flush();
+}
+
+void StreamLineSink::writeEvent(const std::string& name,
+                                std::span<const nlohmann::ordered_json> args) {
+  buffer_.clear();
+  const std::string_view opening[] = {"event", name};
+  if (!AppendFlatArray(opening, args, &buffer_)) return LineSink::writeEvent(name, args);
+  writeBuffer();
+}
+
+void StreamLineSink::writeBuffer() {
   buffer_.push_back('\n');
   out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  if (IsCompletion(line)) out_.flush();
 }
 
 }  // namespace pavex::host

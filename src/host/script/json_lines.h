@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ class LineSink {
  public:
   virtual ~LineSink() = default;
   virtual void write(const nlohmann::ordered_json& line) = 0;
+  // The line ["event", NAME, ARGS...], as write() of that array writes it.
+  // This one makes the array; a sink may write it without.
+  virtual void writeEvent(const std::string& name, std::span<const nlohmann::ordered_json> args);
 };
 
 // Writes each line to a stream, and flushes it at each command's last line
@@ -48,8 +52,11 @@ class StreamLineSink final : public LineSink {
  public:
   explicit StreamLineSink(std::ostream& out) : out_(out) {}
   void write(const nlohmann::ordered_json& line) override;
+  void writeEvent(const std::string& name, std::span<const nlohmann::ordered_json> args) override;
 
  private:
+  void writeBuffer();
+
   std::ostream& out_;
   std::string buffer_;  // of the line being written
 };

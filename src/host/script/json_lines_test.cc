@@ -131,5 +131,22 @@ TEST(StreamLineSink, FlushesAtTheEndOfEachCommandOnly) {
             "[\"done\",null]\n[\"event\",\"UnloadWindow\"]\n[\"error\",\"unknown command: x\"]\n");
 }
 
+TEST(StreamLineSink, WritesAnEventAsTheArrayOfItsNameAndArguments) {
+  const std::vector<nlohmann::ordered_json> rows[] = {
+      {true, "TITLE", "标题", "北京\"采购\"合同"},
+      {},
+      {"a\xff", 1},       // not UTF-8: replaced, as the library does
+      {{{"nested", 1}}},  // no scalar
+  };
+  for (const auto& args : rows) {
+    std::ostringstream viaEvent, viaArray;
+    StreamLineSink(viaEvent).writeEvent("SearchInfo", args);
+    nlohmann::ordered_json line = {"event", "SearchInfo"};
+    for (const auto& arg : args) line.push_back(arg);
+    StreamLineSink(viaArray).write(line);
+    EXPECT_EQ(viaEvent.str(), viaArray.str());
+  }
+}
+
 }  // namespace
 }  // namespace pavex::host
