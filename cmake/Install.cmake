@@ -80,6 +80,11 @@ foreach(pavex_pc IN ITEMS pavex zavazaz)
     pavex_write_pkg_config(\"${CMAKE_CURRENT_LIST_DIR}/${pavex_pc}.pc.in\")")
 endforeach()
 
+# ---- The command's manual page and bash completion -------------------------
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/pavex.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/completions/pavex
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 # ---- The example host, for whoever reads the installed documentation -------
 install(FILES ${PROJECT_SOURCE_DIR}/examples/host/CMakeLists.txt
               ${PROJECT_SOURCE_DIR}/examples/host/main.cc

@@ -21,6 +21,19 @@ for lib in libpavex libpavex-automation libzavazaz libpavex-ui; do
   [ "$soname" = "$lib.so.1" ] || fail "$lib has soname '$soname'"
 done
 
+# The command's manual page and bash completion, where man and bash-completion
+# look; the page names every command that `pavex --help` lists, and so does
+# the completion.
+page="$prefix/share/man/man1/pavex.1"
+completion="$prefix/share/bash-completion/completions/pavex"
+[ -f "$page" ] || fail "no $page"
+[ -f "$completion" ] || fail "no $completion"
+bash -n "$completion" || fail "the completion is no bash"
+for command in $("$prefix/bin/pavex" --help | awk '/^  [a-z]/ { print $1 }'); do
+  grep -q "^\.B.* $command\b\|^\.B $command\b\|pavex $command" "$page" || fail "pavex.1 lacks $command"
+  grep -qw -- "$command" "$completion" || fail "the completion lacks $command"
+done
+
 # The package's version rule: 1.x from 1.0 to 1.1, never 1.2 or another major.
 for row in 1.0:TRUE 1.1:TRUE 1.1.0:TRUE 1.2:FALSE 2.0:FALSE 0.9:FALSE; do
   wanted="${row%%:*}" expected="${row##*:}"

@@ -11,6 +11,7 @@
 #include "bench/library_data_sink.h"
 #include "bench/odbc_attributes.h"
 #include "bench/sqlite_data_sink.h"
+#include "hostkit/db_connection.h"
 #include "zavazaz/zavazaz.h"
 
 namespace pavex::bench {
@@ -42,10 +43,20 @@ bool IsMariaDbConnection(const std::string& connection) {
          driver.find("mysql") != std::string::npos;
 }
 
-bool IsMissingOrEmpty(const std::string& directory) {
+// Why the bench cannot build its data set in DIRECTORY, which must be
+// missing or an empty folder; "" when it can.
+std::string FolderProblem(const std::string& directory) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (!std::filesystem::exists(directory, ec)) return !ec;
-  return std::filesystem::is_directory(directory, ec) && std::filesystem::is_empty(directory, ec);
+  const fs::file_status status = fs::status(directory, ec);
+  if (ec == std::errc::no_such_file_or_directory) return {};
+  if (ec) return "cannot read " + directory + ": " + ec.message();
+  if (!fs::is_directory(status)) return directory + " is not a folder";
+  const bool empty = fs::is_empty(directory, ec);
+  if (ec) return "cannot read " + directory + ": " + ec.message();
+  if (!empty)
+    return directory + " is not empty: the bench builds its data set in a folder of its own";
+  return {};
 }
 
 }  // namespace
@@ -64,8 +75,8 @@ std::unique_ptr<BenchTarget> BenchTarget::create(const std::string& target,
     built = made->buildOnSqlite(folder, error);
   } else if (target.starts_with("sqlite:")) {
     const std::string folder = target.substr(7);
-    if (!IsMissingOrEmpty(folder)) {
-      *error = folder + " is not empty: the bench builds its data set in a folder of its own";
+    if (std::string problem = FolderProblem(folder); !problem.empty()) {
+      *error = std::move(problem);
       return nullptr;
     }
     std::error_code ec;
@@ -99,7 +110,14 @@ bool BenchTarget::buildOnSqlite(const std::string& directory, std::string* error
 }
 
 bool BenchTarget::buildOnServer(const std::string& target, std::string* error) {
-  // The floor first: without the server's own client there is nothing to
+  // The library first: a target it cannot reach is told in its own words,
+  // before a server's client tries what may be no connection string of its.
+  hdbc_ = zvz_Connect(target.c_str());
+  if (hdbc_ <= 0) {
+    *error = "cannot connect to " + host::ShownTarget(target) + ": " + LibraryError(0);
+    return false;
+  }
+  // Then the floor: without the server's own client there is nothing to
   // compare with.
   const std::string connection = target.substr(5);
   if (IsMariaDbConnection(connection)) {
@@ -117,11 +135,6 @@ bool BenchTarget::buildOnServer(const std::string& target, std::string* error) {
     return false;
   }
   target_ = target;
-  hdbc_ = zvz_Connect(target.c_str());
-  if (hdbc_ <= 0) {
-    *error = "the library cannot connect: " + LibraryError(0);
-    return false;
-  }
   std::unique_ptr<LibraryDataSink> sink = LibraryDataSink::open(hdbc_, error);
   if (!sink) return false;
   // Nothing is dropped unless this run made it: a failed write is rolled back.
