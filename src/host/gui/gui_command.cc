@@ -112,7 +112,8 @@ int RunGuiCommand(int argc, char** argv) {
   // The library's narrow text follows the codeset of the user's locale.
   std::setlocale(LC_CTYPE, "");
   std::string error;
-  if (target.empty()) target = LastTarget();
+  const bool named = !target.empty();
+  if (!named) target = LastTarget();
   if (target.empty() && !DefaultTarget(&target, &error)) return Fail(error);
 
   std::unique_ptr<ui::qt::QtApplication> application = ui::qt::QtApplication::start(&error);
@@ -120,7 +121,15 @@ int RunGuiCommand(int argc, char** argv) {
   gui::InstallTranslations();
   QApplication::setWindowIcon(
       QIcon::fromTheme(QStringLiteral("pavex"), QIcon(QStringLiteral(":/icons/pavex-256.png"))));
-  const std::unique_ptr<DbConnection> db = DbConnection::open(target, DbAccess::kReadWrite, &error);
+  std::unique_ptr<DbConnection> db = DbConnection::open(target, DbAccess::kReadWrite, &error);
+  // The database opened last may be gone (a server that is down): then the
+  // demo database, as when none was opened before.
+  if (!db && !named && target != "sqlite:" + DemoFolder().string()) {
+    std::cerr << "pavex gui: cannot open " << ShownTarget(target) << " (" << error
+              << "); opening the demo database\n";
+    if (!DefaultTarget(&target, &error)) return Fail(error);
+    db = DbConnection::open(target, DbAccess::kReadWrite, &error);
+  }
   if (!db) return Fail("cannot open " + ShownTarget(target) + ": " + error);
 
   ui::Desktop::current().setPlatform(&application->platform());

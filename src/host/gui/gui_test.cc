@@ -285,6 +285,15 @@ TEST_F(GuiTest, AClickOnAColumnHeaderSortsByIt) {
   Settle(QApplication::doubleClickInterval() + 100);  // a second click, not a double click
   Click(*header.viewport(), QPoint(x, header.height() / 2));
   EXPECT_GE(results.hit(0).value, results.hit(results.rowCount() - 1).value);
+
+  // By record: the records of a system together, in their order.
+  Settle(QApplication::doubleClickInterval() + 100);
+  Click(*header.viewport(),
+        QPoint(header.sectionViewportPosition(ResultsModel::kRecord) + 10, header.height() / 2));
+  for (int r = 1; r < results.rowCount(); ++r) {
+    const ResultsModel::Hit a = results.hit(r - 1), b = results.hit(r);
+    ASSERT_TRUE(a.system < b.system || (a.system == b.system && a.record <= b.record)) << r;
+  }
 }
 
 TEST_F(GuiTest, CtrlCCopiesTheSelectedRowsAsTabSeparatedLines) {

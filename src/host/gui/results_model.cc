@@ -1,35 +1,52 @@
 #include "host/gui/results_model.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "pavex/text/text.h"
 
 namespace pavex::host::gui {
 namespace {
 
-// The order of two rows by COLUMN: below 0 when A goes first.
-int Compare(const search::ResultRowView& a, const search::ResultRowView& b, int column) {
-  int c = 0;
+// What a row is sorted by: a text, then a number, then its order of
+// arrival. The texts are views of the list's storage, which the rows share
+// per system and per field: an equal pointer is an equal text, which keeps
+// the sort by system or by field cheap.
+struct SortKey {
+  const char16_t* text;
+  std::uint32_t length;
+  std::int32_t number;
+  std::uint32_t position;
+};
+
+SortKey KeyOf(const search::ResultRowView& row, std::uint32_t position, int column) {
+  std::u16string_view text;
+  std::int32_t number = 0;
   switch (column) {
     case ResultsModel::kSystem:
-      c = a.systemDescription.compare(b.systemDescription);
+      text = row.systemDescription;
       break;
     case ResultsModel::kRecord:
-      c = a.systemDescription.compare(b.systemDescription);
-      if (c == 0) c = (a.recordNumber > b.recordNumber) - (a.recordNumber < b.recordNumber);
+      text = row.systemDescription;
+      number = row.recordNumber;
       break;
     case ResultsModel::kField:
-      c = a.fieldDescription.compare(b.fieldDescription);
-      if (c == 0) c = a.columnName.compare(b.columnName);
-      break;
-    case ResultsModel::kValue:
-      c = a.text.compare(b.text);
+      text = row.fieldDescription.empty() ? row.columnName : row.fieldDescription;
       break;
     default:
+      text = row.text;
       break;
   }
-  return c;
+  return {text.data(), static_cast<std::uint32_t>(text.size()), number, position};
+}
+
+// Below 0 when A goes first, ties left to the caller.
+int Compare(const SortKey& a, const SortKey& b) {
+  if (a.text != b.text || a.length != b.length) {
+    const int c =
+        std::u16string_view(a.text, a.length).compare(std::u16string_view(b.text, b.length));
+    if (c != 0) return c;
+  }
+  return (a.number > b.number) - (a.number < b.number);
 }
 
 }  // namespace
@@ -190,17 +207,28 @@ void ResultsModel::sort(int column, Qt::SortOrder order) {
   positionsBefore.reserve(static_cast<std::size_t>(before.size()));
   for (const QModelIndex& index : before) positionsBefore.push_back(positionOf(index.row()));
 
-  order_.resize(static_cast<std::size_t>(shown_));
-  std::iota(order_.begin(), order_.end(), 1u);
-  std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+  {
+    std::vector<SortKey> keys;
+    keys.reserve(static_cast<std::size_t>(shown_));
+    for (int p = 1; p <= shown_; ++p) {
+      keys.push_back(KeyOf(list_.view(p), static_cast<std::uint32_t>(p), column));
+    }
     // Ties keep their order of arrival either way.
-    const int c = Compare(list_.view(static_cast<int>(a)), list_.view(static_cast<int>(b)), column);
-    if (c == 0) return a < b;
-    return order == Qt::AscendingOrder ? c < 0 : c > 0;
-  });
+    std::sort(keys.begin(), keys.end(), [order](const SortKey& a, const SortKey& b) {
+      const int c = Compare(a, b);
+      if (c == 0) return a.position < b.position;
+      return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    order_.resize(keys.size());
+    for (std::size_t r = 0; r < keys.size(); ++r) order_[r] = keys[r].position;
+  }
 
-  std::vector<int> rowOfPosition(static_cast<std::size_t>(shown_) + 1, 0);
-  for (std::size_t r = 0; r < order_.size(); ++r) rowOfPosition[order_[r]] = static_cast<int>(r);
+  // Where the rows that views hold on to went.
+  std::vector<int> rowOfPosition;
+  if (!before.isEmpty()) {
+    rowOfPosition.assign(static_cast<std::size_t>(shown_) + 1, 0);
+    for (std::size_t r = 0; r < order_.size(); ++r) rowOfPosition[order_[r]] = static_cast<int>(r);
+  }
   QModelIndexList after;
   after.reserve(before.size());
   for (qsizetype i = 0; i < before.size(); ++i) {
