@@ -164,18 +164,58 @@ bool IsCompletion(const Json& line) {
   return word == "done" || word == "error";
 }
 
+// The byte (1-based) at which LINE opens more than kDeepestNesting arrays
+// and objects at once, outside strings; 0 when it never does.
+std::size_t tooDeepAt(std::string_view line) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;  // the escaped character
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kDeepestNesting) return i + 1;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return 0;
+}
+
+ParsedLine malformed(std::string error) {
+  ParsedLine parsed;
+  parsed.kind = LineKind::kMalformed;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
 }  // namespace
 
 ParsedLine ParseLine(std::string_view line) {
   ParsedLine parsed;
   const size_t first = line.find_first_not_of(kBlank);
   if (first == std::string_view::npos || line[first] == '#') return parsed;
+  // Refused before parsing: every later step (copying, printing, comparing
+  // a value) would follow the nesting down the stack.
+  if (const std::size_t at = tooDeepAt(line); at != 0) {
+    return malformed("malformed line: nested deeper than " + std::to_string(kDeepestNesting) +
+                     " levels at byte " + std::to_string(at));
+  }
   try {
     parsed.value = nlohmann::ordered_json::parse(line);
     parsed.kind = LineKind::kValue;
   } catch (const nlohmann::ordered_json::parse_error& e) {
-    parsed.kind = LineKind::kMalformed;
-    parsed.error = "malformed line: not JSON at byte " + std::to_string(e.byte);
+    return malformed("malformed line: not JSON at byte " + std::to_string(e.byte));
+  } catch (const nlohmann::ordered_json::out_of_range&) {
+    return malformed("malformed line: a number beyond the range of a double");
+  } catch (const nlohmann::ordered_json::exception&) {
+    return malformed("malformed line: not JSON");
   }
   return parsed;
 }

@@ -23,8 +23,14 @@ struct ParsedLine {
   std::string error;
 };
 
+// Arrays and objects nested deeper than this in one line are refused: no
+// command needs more than a few levels.
+inline constexpr std::size_t kDeepestNesting = 100;
+
 // Reads one line of a script (without its line end; a trailing '\r' is
-// taken as blank).
+// taken as blank). Never throws: a line that is not one JSON value, nests
+// deeper than kDeepestNesting or holds a number beyond the range of a
+// double is kMalformed.
 ParsedLine ParseLine(std::string_view line);
 
 // VALUE as one line of UTF-8 text, without its line end: non-ASCII

@@ -47,12 +47,28 @@ TEST(ParseLine, MalformedLinesSayWhere) {
       {"unclosed", R"(["a")", "malformed line: not JSON at byte 5"},
       {"two values", R"(["a"] ["b"])", "malformed line: not JSON at byte 7"},
       {"invalid UTF-8", "[\"\xff\"]", "malformed line: not JSON at byte 3"},
+      {"a number beyond a double", R"(["wait", 1e400])",
+       "malformed line: a number beyond the range of a double"},
+      {"nested too deep inside a command",
+       R"(["on", "SearchInfo", 1, )" + std::string(200000, '[') + std::string(200001, ']'),
+       "malformed line: nested deeper than 100 levels at byte 124"},
+      {"nested too deep, plainly", std::string(1000000, '[') + std::string(1000000, ']'),
+       "malformed line: nested deeper than 100 levels at byte 101"},
   };
   for (const Row& row : rows) {
     const ParsedLine parsed = ParseLine(row.line);
     EXPECT_EQ(parsed.kind, LineKind::kMalformed) << row.name;
     EXPECT_EQ(parsed.error, row.error) << row.name;
   }
+}
+
+TEST(ParseLine, BracketsInsideStringsAreNotNesting) {
+  const std::string brackets(500, '[');
+  const ParsedLine parsed = ParseLine(R"(["sql", "TESK_DATA", ")" + brackets + R"(\"]"])");
+  ASSERT_EQ(parsed.kind, LineKind::kValue) << parsed.error;
+  EXPECT_EQ(parsed.value[2], brackets + "\"]");
+  const std::string deepest = std::string(kDeepestNesting, '[') + std::string(kDeepestNesting, ']');
+  EXPECT_EQ(ParseLine(deepest).kind, LineKind::kValue);
 }
 
 TEST(DumpLine, KeepsTextAsUtf8) {

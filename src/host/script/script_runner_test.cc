@@ -334,6 +334,10 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRunnerTest,
             ["inspect", "clock"]
             ["wait", -1]
             ["clock", -1]
+            ["wait", 2147483648]
+            ["wait", 1e308]
+            ["ui", "wait", 86401]
+            ["inspect", "clock"]
           )js",
                                              R"js(
             ["done", null]
@@ -353,6 +357,10 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRunnerTest,
             ["done", {"time": 0.5}]
             ["error", "wait: SECONDS must not be below 0"]
             ["error", "clock: SECONDS must not be below 0"]
+            ["error", "wait: SECONDS must not be above 86400 (one day)"]
+            ["error", "wait: SECONDS must not be above 86400 (one day)"]
+            ["error", "ui wait takes SECONDS not above 86400 (one day)"]
+            ["done", {"time": 0.5}]
           )js"},
                                          Row{"UntilHoldsTillARealInstantAndNoFurther", R"js(
             ["clock", 3600]

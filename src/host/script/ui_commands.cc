@@ -48,6 +48,9 @@ Outcome UiCommands::setClock(const CommandArgs& args) {
 Outcome UiCommands::wait(const CommandArgs& args) {
   const double seconds = args.number(0);
   if (seconds < 0) return Outcome::failed("wait: SECONDS must not be below 0");
+  if (seconds > kLongestWait) {
+    return Outcome::failed("wait: SECONDS must not be above 86400 (one day)");
+  }
   platform_.wait(seconds);
   return Outcome::done();
 }

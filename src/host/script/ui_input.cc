@@ -136,6 +136,10 @@ bool ParseUiInput(const std::vector<nlohmann::ordered_json>& words, ui::InputMes
     *error = Usage(*shape);
     return false;
   }
+  if (parsed.action == ui::InputAction::kWait && parsed.seconds > kLongestWait) {
+    *error = "ui wait takes SECONDS not above 86400 (one day)";
+    return false;
+  }
   *message = std::move(parsed);
   return true;
 }

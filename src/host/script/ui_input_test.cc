@@ -88,6 +88,8 @@ TEST(UiInput, RefusesWhatNoPersonCanDo) {
        R"(ui itemclick lstChose takes one integer, then optionally "ctrl")"},
       {R"(["wait"])"_json, "ui wait takes SECONDS, a number not below 0"},
       {R"(["wait", -1])"_json, "ui wait takes SECONDS, a number not below 0"},
+      {R"(["wait", 86400.5])"_json, "ui wait takes SECONDS not above 86400 (one day)"},
+      {R"(["wait", 1e308])"_json, "ui wait takes SECONDS not above 86400 (one day)"},
   };
   for (const Refusal& refusal : refusals) {
     ui::InputMessage message;
