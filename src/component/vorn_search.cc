@@ -6,6 +6,21 @@
 #include "search/progress_window.h"
 
 namespace pavex::component {
+namespace {
+
+// Counts a call under way for as long as it runs, whichever way it ends.
+class RunningCount {
+ public:
+  explicit RunningCount(int& count) : count_(count) { ++count_; }
+  ~RunningCount() { --count_; }
+  RunningCount(const RunningCount&) = delete;
+  RunningCount& operator=(const RunningCount&) = delete;
+
+ private:
+  int& count_;
+};
+
+}  // namespace
 
 TeskCLS_VornSearch::TeskCLS_VornSearch(VornSearchEvents& events) : events_(events) {}
 
@@ -37,6 +52,13 @@ fieldconfig::FieldLoadContext TeskCLS_VornSearch::loadContext() {
 }
 
 Status TeskCLS_VornSearch::Init(std::int32_t lngHdbc) {
+  // From a handler while FieldsSet runs, a fresh dialog would unload the one
+  // FieldsSet shows and break that call: refused, nothing changed.
+  if (fieldsSetRunning_ > 0) {
+    return Status::error(ErrorCode::kInvalidOperation,
+                         "the field-selection dialog is in use: Init cannot replace it while "
+                         "FieldsSet shows it");
+  }
   mlngHdbc = lngHdbc;
   // A repeated Init starts over with a fresh dialog; the earlier one is
   // unloaded rather than left behind hidden.
@@ -71,7 +93,8 @@ Status TeskCLS_VornSearch::remvoeChooseItem(const std::u16string& strMainTableNa
 
 Status TeskCLS_VornSearch::FieldsSet() {
   if (Status s = requireInit(); !s.isOk()) return s;
-  std::shared_ptr<fieldconfig::FrmSet> dialog = frmSetItem;  // survives a repeated Init inside
+  std::shared_ptr<fieldconfig::FrmSet> dialog = frmSetItem;
+  const RunningCount running(fieldsSetRunning_);
   return fieldconfig::FieldsSet(*dialog, fieldconfig::FieldLoadContext{mlngHdbc, *dialog, *this});
 }
 

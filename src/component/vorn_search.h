@@ -33,7 +33,8 @@ class TeskCLS_VornSearch final : private search::SearchRunHost,
   TeskCLS_VornSearch& operator=(const TeskCLS_VornSearch&) = delete;
 
   // The seven methods. An error status is the method's error result to the
-  // host. Every method but Init and cancelSearching fails before Init.
+  // host. Every method but Init and cancelSearching fails before Init; Init
+  // fails (kInvalidOperation, changing nothing) while FieldsSet runs.
   Status AddChooseItem(const std::u16string& strMainTableName,
                        const std::u16string& strSystemDescription, std::int32_t* result);
   Status remvoeChooseItem(const std::u16string& strMainTableName, std::int32_t* result);
@@ -86,6 +87,9 @@ class TeskCLS_VornSearch final : private search::SearchRunHost,
   std::shared_ptr<progress::FrmState> frmSt;
   std::shared_ptr<fieldconfig::FrmSet> frmSetItem;
   search::SearchOutcome lastOutcome_;
+  // FieldsSet calls under way (nested ones refuse, but count): Init is
+  // refused meanwhile.
+  int fieldsSetRunning_ = 0;
 };
 
 }  // namespace pavex::component
