@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,12 @@
 
 namespace pavex::dbaccess {
 namespace {
+
+// A folder of this process's own: test runs of other build folders may go
+// on side by side on this machine.
+std::filesystem::path TestFolder(const std::string& name) {
+  return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
 
 TEST(SqlText, ApostrophesAreDoubled) {
   EXPECT_EQ(quoted(u"O'NEIL"), u"'O''NEIL'");
@@ -54,7 +61,7 @@ TEST(CutAtNull, CutsAtNulAndTrimsBlanksOnly) {
 }
 
 TEST(FetchBuffer, NewBufferIsEmptyAndValuesAreCutAtNullAndTrimmed) {
-  const auto dir = std::filesystem::temp_directory_path() / "pavex-dbaccess-test";
+  const auto dir = TestFolder("pavex-dbaccess-test");
   std::filesystem::remove_all(dir);
   const std::int32_t hdbc = zvz_Connect(("sqlite:" + dir.string()).c_str());
   ASSERT_GT(hdbc, 0);
@@ -77,7 +84,7 @@ TEST(FetchBuffer, NewBufferIsEmptyAndValuesAreCutAtNullAndTrimmed) {
 }
 
 TEST(FetchBuffer, EveryFetchHasTheWholeBufferWhateverTheLastOneWrote) {
-  const auto dir = std::filesystem::temp_directory_path() / "pavex-dbaccess-refill-test";
+  const auto dir = TestFolder("pavex-dbaccess-refill-test");
   std::filesystem::remove_all(dir);
   const std::int32_t hdbc = zvz_Connect(("sqlite:" + dir.string()).c_str());
   ASSERT_GT(hdbc, 0);
@@ -138,7 +145,7 @@ TEST(FetchBuffer, ValuesOfUpTo1024CharactersComeBackWholeInEveryScript) {
       {"blanks are trimmed after the cut", repeated(u" ", 1020) + u"合作尾巴后面", u"合作尾巴",
        true},
   };
-  const auto dir = std::filesystem::temp_directory_path() / "pavex-dbaccess-length-test";
+  const auto dir = TestFolder("pavex-dbaccess-length-test");
   for (const bool gbk : {false, true}) {
     std::optional<zavazaz::testing::GbkLocale> locale;
     if (gbk) {
