@@ -163,26 +163,12 @@ void ReplaceSomeValue(json& value, std::mt19937& random, int depth = 0) {
   }
 }
 
-const char* const kCommands[] = {"connect",
-                                 "dbkind",
-                                 "sql",
-                                 "trace",
-                                 "create",
-                                 "select",
-                                 "release",
-                                 "Init",
-                                 "AddChooseItem",
-                                 "remvoeChooseItem",
-                                 "FieldsSet",
-                                 "SearchSystem",
-                                 "SearchInResult",
-                                 "cancelSearching",
-                                 "on",
-                                 "ui",
-                                 "clock",
-                                 "wait",
-                                 "screen",
-                                 "inspect"};
+// clang-format off
+const char* const kCommands[] = {
+    "connect", "dbkind", "sql", "trace", "create", "select", "release", "Init",
+    "AddChooseItem", "remvoeChooseItem", "FieldsSet", "SearchSystem", "SearchInResult",
+    "cancelSearching", "on", "ui", "clock", "wait", "screen", "inspect", "until"};
+// clang-format on
 const char* const kEvents[] = {
     "LoadingFields",         "LoadFinishFields",     "LoadFinishSelectedFields",
     "LoadingSelectedFields", "StartSearchMainTable", "SearchInfo"};
@@ -249,6 +235,10 @@ json GeneratedCommand(std::mt19937& random, int depth) {
     command.push_back(static_cast<int>(random() % 40000) - 1000);
   } else if (name == "inspect") {
     command.push_back(pick(kInspections));
+  } else if (name == "until") {
+    // Instants long past or far ahead: none that holds the script.
+    const double instants[] = {0, -1, 1e12, 1e308};
+    command.push_back(pick(instants));
   }
   if (random() % 8 == 0) ReplaceSomeValue(command, random);
   return command;
