@@ -1,6 +1,6 @@
 # pavex_add_test(NAME SOURCES... LIBS... [LABELS...]): a GoogleTest binary registered with
 # CTest, its tests carrying the LABELS (ctest -L LABEL runs them alone); tests labelled
-# "servers" hold the lock pavex_servers.
+# "servers" or "cluster" hold the lock pavex_servers.
 function(pavex_add_test name)
   if(NOT PAVEX_BUILD_TESTS)
     return()
@@ -11,7 +11,7 @@ function(pavex_add_test name)
   # Tests on the private database servers take turns (RESOURCE_LOCK
   # pavex_servers), since the scripted tests there empty the servers first.
   set(lock)
-  if("servers" IN_LIST T_LABELS)
+  if("servers" IN_LIST T_LABELS OR "cluster" IN_LIST T_LABELS)
     set(lock RESOURCE_LOCK pavex_servers)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,12 +36,33 @@ enum class Race {
   kAddAgainstRemove,  // half choose a field each, half move a stored one back
 };
 
+// Where the users' databases are.
+struct Backend {
+  const char* name;  // in the test's name
+  // The environment variables with the targets, separated by commas: user
+  // U works on the target U modulo their number, the test itself on the
+  // first. nullptr: SQLite files of the test's own.
+  const char* variables;
+  // Nodes of a Galera cluster: every read of the test waits until its node
+  // has applied what the cluster committed before it.
+  bool cluster;
+};
+
 struct RaceCase {
-  const char* backend;   // in the test's name
-  const char* variable;  // the environment variable with the target; nullptr: SQLite files
+  Backend backend;
   Race race;
   int users;
 };
+
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    words.push_back(text.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return words;
+}
 
 std::string field(int number) { return (number < 10 ? "F0" : "F") + std::to_string(number); }
 
@@ -59,27 +81,37 @@ struct UserRound {
 class ConcurrentSavesTest : public ::testing::TestWithParam<RaceCase> {
  protected:
   void SetUp() override {
-    if (GetParam().variable) {
-      const char* target = std::getenv(GetParam().variable);
-      if (!target || !*target) {
-        GTEST_SKIP() << GetParam().variable << " is not set (scripts/servers run -- COMMAND)";
+    const Backend& backend = GetParam().backend;
+    if (backend.variables) {
+      for (const std::string& variable : split(backend.variables)) {
+        const char* target = std::getenv(variable.c_str());
+        if (!target || !*target) {
+          GTEST_SKIP() << variable << " is not set (scripts/servers run -- COMMAND)";
+        }
+        targets_.push_back(target);
       }
-      target_ = target;
     } else {
       char folder[] = "/tmp/pavex-saves-XXXXXX";
       ASSERT_NE(mkdtemp(folder), nullptr);
       folder_ = folder;
-      target_ = "sqlite:" + folder_;
+      targets_.push_back("sqlite:" + folder_);
     }
-    std::string error;
-    db_ = DbConnection::open(target_, host::DbAccess::kReadWrite, &error);
-    ASSERT_TRUE(db_) << error;
+    for (const std::string& target : targets_) {
+      std::string error;
+      nodes_.push_back(DbConnection::open(target, host::DbAccess::kReadWrite, &error));
+      ASSERT_TRUE(nodes_.back()) << error;
+      if (backend.cluster) {
+        ASSERT_TRUE(nodes_.back()->execute("Set Session wsrep_sync_wait = 1"))
+            << nodes_.back()->lastError();
+      }
+    }
+    db_ = nodes_.front().get();
     createTables();
     for (int u = 0; u < GetParam().users; ++u) {
       users_.push_back(std::make_unique<HostProcess>(PAVEX_COMMAND));
       ASSERT_TRUE(users_.back()->started());
       HostProcess& host = *users_.back();
-      host.send(json::array({"connect", target_}));
+      host.send(json::array({"connect", targets_[u % targets_.size()]}));
       host.send(json::array({"create"}));
       host.send(json::array({"Init", 1}));
       host.send(json::array({"AddChooseItem", "CONTRACT", "合同"}));
@@ -91,8 +123,9 @@ class ConcurrentSavesTest : public ::testing::TestWithParam<RaceCase> {
 
   void TearDown() override {
     users_.clear();
-    if (db_ && GetParam().variable) dropTables();
-    db_.reset();
+    if (db_ && GetParam().backend.variables) dropTables();
+    db_ = nullptr;
+    nodes_.clear();
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
 
@@ -139,6 +172,13 @@ class ConcurrentSavesTest : public ::testing::TestWithParam<RaceCase> {
       stored[field(f)] = 1;
     }
     run(host::kDataDatabase, "Insert Into XTJS (CL00, CLPS, JS01, JS02, JS03) Values " + rows);
+    // Every node has the round's settings before a user opens the dialog.
+    for (const std::unique_ptr<DbConnection>& node : nodes_) {
+      std::vector<host::TextRow> count;
+      EXPECT_TRUE(node->use(host::kDataDatabase) &&
+                  node->query("Select Count(*) From XTJS", 1, &count))
+          << node->lastError();
+    }
     return stored;
   }
 
@@ -209,8 +249,9 @@ class ConcurrentSavesTest : public ::testing::TestWithParam<RaceCase> {
   }
 
   std::string folder_;
-  std::string target_;
-  std::unique_ptr<DbConnection> db_;
+  std::vector<std::string> targets_;
+  std::vector<std::unique_ptr<DbConnection>> nodes_;  // one per target
+  DbConnection* db_ = nullptr;                        // the first
   std::vector<std::unique_ptr<HostProcess>> users_;
 };
 
@@ -237,16 +278,15 @@ TEST_P(ConcurrentSavesTest, EveryReportedSaveIsStoredOnceAndNothingOfAFailedOne)
     }
     EXPECT_EQ(storedFields(), expected);
   }
-  std::cout << GetParam().backend << ": " << kRounds << " rounds of " << GetParam().users
+  std::cout << GetParam().backend.name << ": " << kRounds << " rounds of " << GetParam().users
             << " users, " << failedSaves << " saves reported failure\n";
 }
 
 std::vector<RaceCase> Cases() {
   std::vector<RaceCase> cases;
-  const std::vector<std::pair<const char*, const char*>> backends = {PAVEX_SAVE_RACE_BACKENDS};
-  for (const auto& [backend, variable] : backends) {
+  for (const Backend& backend : std::vector<Backend>{PAVEX_SAVE_RACE_BACKENDS}) {
     for (Race race : {Race::kSamePick, Race::kDifferentPicks, Race::kAddAgainstRemove}) {
-      for (int users : {2, 4, 8}) cases.push_back({backend, variable, race, users});
+      for (int users : {2, 4, 8}) cases.push_back({backend, race, users});
     }
   }
   return cases;
@@ -256,7 +296,7 @@ std::string CaseName(const ::testing::TestParamInfo<RaceCase>& info) {
   const char* race = info.param.race == Race::kSamePick         ? "SamePick"
                      : info.param.race == Race::kDifferentPicks ? "DifferentPicks"
                                                                 : "AddAgainstRemove";
-  return std::string(info.param.backend) + "_" + race + "_" + std::to_string(info.param.users);
+  return std::string(info.param.backend.name) + "_" + race + "_" + std::to_string(info.param.users);
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, ConcurrentSavesTest, ::testing::ValuesIn(Cases()), CaseName);
