@@ -238,7 +238,11 @@ ZAVAZAZ_API int32_t zvz_ColumnType(int32_t hstmt, int32_t column);
  * query: the call returns 0 (no statement, or no row current) with
  * "interrupted" in zvz_LastError, and the connection is ready for the next
  * call at once; the statement, if it was opened, is still the caller's to
- * free. The hook may call the library: calls on HDBC made inside the hook
+ * free. Until the server has ended an interrupted query the hook is asked on
+ * (its answer then changes nothing). A server that has not ended it two
+ * seconds after the interrupt is given up on: the call returns 0, and the
+ * connection is lost for good: every later call on it fails at once, saying
+ * so ("the connection is lost: ..."); zvz_Disconnect still closes it. The hook may call the library: calls on HDBC made inside the hook
  * run without it (the hook is never entered twice), and inside it the
  * moving statement cannot be freed, the connection not closed and its hook
  * not changed (those calls fail, or do nothing). */

@@ -49,8 +49,15 @@ OdbcConnection::OdbcConnection(OdbcHandle env, OdbcHandle dbc, std::unique_ptr<O
       probe_(server_->transactionProbe()) {}
 
 OdbcConnection::~OdbcConnection() {
+  // The driver may still work on the connection for a call given up on;
+  // the server rolls an open transaction back when the session ends.
+  if (wait_.handOver(&env_, &dbc_)) return;
   if (inTransaction_) (void)SQLEndTran(SQL_HANDLE_DBC, dbc(), SQL_ROLLBACK);
   (void)SQLDisconnect(dbc());
+}
+
+bool OdbcConnection::interrupted(const Status& status) const {
+  return wait_.lost() || (!status.isOk() && status.message() == "interrupted");
 }
 
 Status OdbcConnection::readDatabases() {
@@ -143,6 +150,7 @@ Status OdbcConnection::applySelection(size_t selected) {
 }
 
 Status OdbcConnection::selectDatabase(std::string_view name) {
+  if (wait_.lost()) return ServerWait::lostError();
   // The C layer refuses other names; a name never becomes SQL otherwise.
   if (!isPlainIdentifier(name)) return Status::error("not a database name");
   const size_t found = find(name);
@@ -153,6 +161,7 @@ Status OdbcConnection::selectDatabase(std::string_view name) {
 }
 
 Status OdbcConnection::maxNo(std::string_view column, std::string_view table, int64_t* value) {
+  if (wait_.lost()) return ServerWait::lostError();
   if (!isPlainIdentifier(column) || !isPlainIdentifier(table)) {
     return Status::error("not a column and table name");
   }
@@ -194,6 +203,7 @@ Status OdbcConnection::setAutocommit(Autocommit mode) {
 }
 
 Status OdbcConnection::begin() {
+  if (wait_.lost()) return ServerWait::lostError();
   if (inTransaction_) return Status::error("a transaction is open already");
   if (Status status = setAutocommit(Autocommit::kOff); !status.isOk()) return status;
   inTransaction_ = true;
@@ -289,11 +299,13 @@ Status OdbcConnection::endTransaction(Transaction how) {
 }
 
 Status OdbcConnection::commit() {
+  if (wait_.lost()) return ServerWait::lostError();
   if (!inTransaction_) return Status::error("no transaction is open");
   return endTransaction(Transaction::kCommit);
 }
 
 Status OdbcConnection::rollback() {
+  if (wait_.lost()) return ServerWait::lostError();
   if (!inTransaction_) return Status::error("no transaction is open");
   return endTransaction(Transaction::kRollback);
 }

@@ -63,6 +63,7 @@
 #include "odbc_handle.h"
 #include "odbc_server.h"
 #include "odbc_statement.h"
+#include "odbc_wait.h"
 
 namespace zavazaz {
 
@@ -85,7 +86,7 @@ class OdbcConnection final : public Connection {
   Status begin() override;
   Status commit() override;
   Status rollback() override;
-  void setProgress(Progress* progress) override { progress_ = progress; }
+  void setProgress(Progress* progress) override { wait_.setProgress(progress); }
 
  private:
   enum class Autocommit { kOn, kOff };
@@ -122,6 +123,9 @@ class OdbcConnection final : public Connection {
   // fails and the failure left the transaction intact.
   Status runResolved(const std::string& sql, const std::function<Status(const std::string&)>& run);
   Status openResolved(const std::string& sql, std::unique_ptr<OdbcStatement>* statement);
+  // Whether STATUS is the failure of a statement that the caller interrupted,
+  // or of a connection lost that way.
+  bool interrupted(const Status& status) const;
 
   OdbcHandle env_;
   OdbcHandle dbc_;
@@ -135,7 +139,9 @@ class OdbcConnection final : public Connection {
   TransactionProbe probe_;
   // The server's mark of the open transaction, read when it began.
   std::string transactionMark_;
-  Progress* progress_ = nullptr;
+  // Through which the caller's queries run; lost for good once the server
+  // did not end a cancelled one.
+  ServerWait wait_;
 };
 
 }  // namespace zavazaz

@@ -63,7 +63,9 @@ void OdbcConnection::resolve(const std::string& sql, std::string* resolved) {
   const std::string lookup =
       "Select TABLE_SCHEMA, TABLE_NAME From information_schema.TABLES Where TABLE_SCHEMA In (" +
       literalList(databases_) + ") And TABLE_NAME In (" + literalList(names) + ")";
-  if (!OdbcStatement::open(dbc(), lookup, &damage_, &catalog).isOk()) return;
+  // Watched like the caller's query it serves: the server may stall here too.
+  if (!OdbcStatement::open(dbc(), lookup, &damage_, &catalog, BoundText::kWide, &wait_).isOk())
+    return;
   std::vector<TableName> tables;
   for (Row row = Row::kNone; catalog->moveNext(&row).isOk() && row == Row::kCurrent;) {
     TableName& table = tables.emplace_back();
@@ -94,19 +96,25 @@ Status OdbcConnection::runResolved(const std::string& sql,
                                    const std::function<Status(const std::string&)>& run) {
   std::string resolved;
   resolve(sql, &resolved);
+  if (wait_.lost()) return ServerWait::lostError();
   Status status = run(resolved);
-  if (status.isOk() || resolved == sql || damage_ == Damage::kTransactionLost) return status;
+  // An interrupted statement is not run again.
+  if (status.isOk() || resolved == sql || damage_ == Damage::kTransactionLost ||
+      interrupted(status)) {
+    return status;
+  }
   return run(sql);
 }
 
 Status OdbcConnection::openResolved(const std::string& sql,
                                     std::unique_ptr<OdbcStatement>* statement) {
   return runResolved(sql, [&](const std::string& text) {
-    return OdbcStatement::open(dbc(), text, &damage_, statement, server_->boundText());
+    return OdbcStatement::open(dbc(), text, &damage_, statement, server_->boundText(), &wait_);
   });
 }
 
 Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* statement) {
+  if (wait_.lost()) return ServerWait::lostError();
   std::string sent;
   if (Status status = prepare(sql, &sent); !status.isOk()) return status;
   if (Status status = refuseWhenLost(); !status.isOk()) return status;
@@ -119,6 +127,7 @@ Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* s
 }
 
 Status OdbcConnection::execute(std::string_view sql) {
+  if (wait_.lost()) return ServerWait::lostError();
   std::string sent;
   if (Status status = prepare(sql, &sent); !status.isOk()) return status;
   if (Status status = refuseWhenLost(); !status.isOk()) return status;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -541,6 +543,55 @@ TEST_P(ServerTest, ALostConnectionFailsEveryCallWithoutACrash) {
   odbc_FreeStmtHandle(hstmt);
   // Nothing of the transaction was kept, and the server serves others.
   EXPECT_EQ(query(connect(), "Select A From TESK_DATA." + t, 1), Rows{{"1"}});
+}
+
+// Interrupts the query of the connection it listens to at its call number
+// INTERRUPT_AT (0: never), counting its calls.
+struct InterruptingListener {
+  int calls = 0;
+  int interruptAt = 0;
+
+  static int32_t hook(void* context, int32_t /*hdbc*/) {
+    auto* self = static_cast<InterruptingListener*>(context);
+    return ++self->calls == self->interruptAt ? ZVZ_PROGRESS_INTERRUPT : ZVZ_PROGRESS_CONTINUE;
+  }
+};
+
+TEST_P(ServerTest, AnInterruptedQueryIsCancelledOnTheServer) {
+  InterruptingListener listener;
+  listener.interruptAt = 40;  // some 200 ms into the query
+  ASSERT_EQ(zvz_SetProgressHook(hdbc_, &InterruptingListener::hook, &listener), 1);
+  EXPECT_EQ(ExecSQL(hdbc_, GetParam().sleep), 0);
+  EXPECT_STREQ(zvz_LastError(hdbc_), "interrupted");
+  EXPECT_GE(listener.calls, 40);  // asked on while the cancel takes effect
+  // The connection answers at once; other calls are never interrupted.
+  EXPECT_EQ(query("Select 'after'"), Rows{{"after"}});
+  EXPECT_EQ(odbc_ExecSQL(hdbc_, "Select 1"), 1);
+  ASSERT_EQ(zvz_SetProgressHook(hdbc_, nullptr, nullptr), 1);
+}
+
+TEST_P(ServerTest, AStalledServerIsGivenUpOnAfterTheCancel) {
+  // The process that serves the session stops (MariaDB's is the server's).
+  std::string process = query(GetParam().sessionProcess).at(0).at(0);
+  if (process.find('/') != std::string::npos) std::ifstream(process) >> process;
+  const pid_t pid = static_cast<pid_t>(std::stol(process));
+  InterruptingListener listener;
+  listener.interruptAt = 20;
+  ASSERT_EQ(zvz_SetProgressHook(hdbc_, &InterruptingListener::hook, &listener), 1);
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  // The call comes back while the process is still stopped: given up on.
+  const int32_t hstmt = ExecSQL(hdbc_, "Select 1");
+  const std::string reason = zvz_LastError(hdbc_);
+  ::kill(pid, SIGCONT);
+  EXPECT_EQ(hstmt, 0);
+  EXPECT_NE(reason.find("the connection is lost"), std::string::npos) << reason;
+  EXPECT_GE(listener.calls, 20);
+  // Every later call fails at once and says why; a new connection works.
+  EXPECT_EQ(ExecSQL(hdbc_, "Select 1"), 0);
+  EXPECT_EQ(odbc_ExecSQL(hdbc_, "Select 1"), 0);
+  EXPECT_EQ(sysUseDataBase(hdbc_, "TESK_DATA"), 0);
+  EXPECT_NE(std::string(zvz_LastError(hdbc_)).find("the connection is lost"), std::string::npos);
+  EXPECT_EQ(query(connect(), "Select 'new'", 1), Rows{{"new"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerTest, ::testing::ValuesIn(kTestServers),

@@ -27,22 +27,24 @@ std::string columnName(SQLUSMALLINT column) { return "reading column " + std::to
 }  // namespace
 
 OdbcStatement::OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage,
-                             BoundText boundText)
+                             BoundText boundText, ServerWait* wait)
     : dbc_(dbc),
       statement_(std::move(statement)),
       sql_(std::move(sql)),
       damage_(damage),
-      boundText_(boundText) {}
+      boundText_(boundText),
+      wait_(wait) {}
 
 Status OdbcStatement::open(SQLHDBC dbc, std::string_view sql, Damage* damage,
-                           std::unique_ptr<OdbcStatement>* statement, BoundText boundText) {
+                           std::unique_ptr<OdbcStatement>* statement, BoundText boundText,
+                           ServerWait* wait) {
   OdbcHandle handle;
   if (Status status = allocateStatement(dbc, &handle); !status.isOk()) return status;
   // A driver without static cursors gives another kind (execute() finds out).
   (void)SQLSetStmtAttrW(handle.get(), SQL_ATTR_CURSOR_TYPE,
                         reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_CURSOR_STATIC)), 0);
   std::unique_ptr<OdbcStatement> opened(
-      new OdbcStatement(dbc, std::move(handle), wideFromUtf8(sql), damage, boundText));
+      new OdbcStatement(dbc, std::move(handle), wideFromUtf8(sql), damage, boundText, wait));
   if (Status status = opened->execute(); !status.isOk()) return status;
   *statement = std::move(opened);
   return Status::ok();
@@ -81,7 +83,23 @@ Status OdbcStatement::readColumn(SQLHDBC dbc, std::string_view sql,
 Status OdbcStatement::execute() {
   position_ = Position::kAfterLast;
   row_.clear();
-  const SQLRETURN rc = SQLExecDirectW(statement_.get(), sql_.data(), SQL_NTS);
+  SQLRETURN rc = SQL_ERROR;
+  if (wait_) {
+    // The call may outlive the statement: it owns a copy of the text.
+    Status waited = wait_->call(
+        &statement_,
+        [handle = statement_.get(), sql = sql_] {
+          return SQLExecDirectW(handle, const_cast<SQLWCHAR*>(sql.data()), SQL_NTS);
+        },
+        &rc);
+    if (!waited.isOk()) {
+      // What the cancelled statement did to the transaction is noted all the same.
+      if (!wait_->lost()) (void)statement_.check(rc, "running the query", damage_);
+      return waited;
+    }
+  } else {
+    rc = SQLExecDirectW(statement_.get(), sql_.data(), SQL_NTS);
+  }
   if (Status status = statement_.check(rc, "running the query", damage_); !status.isOk()) {
     return status;
   }
@@ -108,6 +126,7 @@ Status OdbcStatement::execute() {
 
 Status OdbcStatement::moveFirst(Row* row) {
   *row = Row::kNone;
+  if (wait_ && wait_->lost()) return ServerWait::lostError();
   if (position_ == Position::kBeforeFirst) return fetch(SQL_FETCH_NEXT, row);
   if (cursor_ == Cursor::kScrollable) return fetch(SQL_FETCH_FIRST, row);
   // A forward-only cursor starts over only by running the query again.
@@ -118,6 +137,7 @@ Status OdbcStatement::moveFirst(Row* row) {
 
 Status OdbcStatement::moveNext(Row* row) {
   *row = Row::kNone;
+  if (wait_ && wait_->lost()) return ServerWait::lostError();
   if (position_ == Position::kAfterLast) return Status::ok();  // never starts over
   return fetch(SQL_FETCH_NEXT, row);
 }

@@ -19,6 +19,7 @@
 #include "backend.h"
 #include "odbc_handle.h"
 #include "odbc_row_block.h"
+#include "odbc_wait.h"
 
 namespace zavazaz {
 
@@ -26,12 +27,14 @@ class OdbcStatement final : public Statement {
  public:
   // Runs the query SQL on the connection DBC, which must outlive the
   // statement, and so must DAMAGE (may be nullptr), where every failure of
-  // the statement that takes the transaction is noted. Stores the statement
-  // in *statement on success. Values read in blocks come from the driver in
-  // BOUNDTEXT's form.
+  // the statement that takes the transaction is noted, and WAIT (may be
+  // nullptr: the query is not watched), through which the query runs. Stores
+  // the statement in *statement on success. Values read in blocks come from
+  // the driver in BOUNDTEXT's form.
   [[nodiscard]] static Status open(SQLHDBC dbc, std::string_view sql, Damage* damage,
                                    std::unique_ptr<OdbcStatement>* statement,
-                                   BoundText boundText = BoundText::kWide);
+                                   BoundText boundText = BoundText::kWide,
+                                   ServerWait* wait = nullptr);
 
   // Runs SQL on DBC to its end, every result of it; rows are dropped.
   [[nodiscard]] static Status run(SQLHDBC dbc, std::string_view sql, Damage* damage = nullptr);
@@ -57,7 +60,7 @@ class OdbcStatement final : public Statement {
   enum class Cursor { kScrollable, kForwardOnly };
 
   OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage,
-                BoundText boundText);
+                BoundText boundText, ServerWait* wait);
 
   Status execute();
   Status fetch(SQLSMALLINT orientation, Row* row);
@@ -74,6 +77,7 @@ class OdbcStatement final : public Statement {
   WideText sql_;
   Damage* damage_;
   BoundText boundText_;
+  ServerWait* wait_;  // nullptr: nothing watches
   int32_t columns_ = 0;
   std::vector<SQLLEN> types_;  // each column's SQL_DESC_CONCISE_TYPE
   Position position_ = Position::kBeforeFirst;

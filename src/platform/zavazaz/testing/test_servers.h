@@ -16,8 +16,11 @@ struct TestServer {
   const char* sessionId;    // a query of the session's own id on the server
   const char* killSession;  // ends the session whose id follows, server side
   const char* killEnd;
-  const char* longText;  // a column type for long texts
-  LikeCase likeCase;     // whether Like tells the case of letters
+  const char* longText;        // a column type for long texts
+  LikeCase likeCase;           // whether Like tells the case of letters
+  const char* sleep;           // a query that takes ten seconds
+  const char* sessionProcess;  // the process that serves the session: its id,
+                               // or the path of a file that holds it
 };
 
 // PostgreSQL and MariaDB.
