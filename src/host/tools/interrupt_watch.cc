@@ -29,6 +29,11 @@ InterruptWatch::InterruptWatch(std::function<void()> onSecond) : onSecond_(std::
 InterruptWatch::~InterruptWatch() {
   stopping_.store(true);
   thread_.join();
+  // A Ctrl-C that came after the thread's last look is taken here, so that
+  // unblocking it does not end the process.
+  const sigset_t set = InterruptSet();
+  const timespec now = {0, 0};
+  while (sigtimedwait(&set, nullptr, &now) == SIGINT) interrupts_.fetch_add(1);
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 

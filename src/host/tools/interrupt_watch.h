@@ -25,7 +25,8 @@ class InterruptWatch {
   // that) and starts the watching thread. ON_SECOND must be safe to call
   // while the calling thread is anywhere in the search.
   explicit InterruptWatch(std::function<void()> onSecond);
-  // Stops watching and unblocks SIGINT again.
+  // Stops watching (a Ctrl-C still pending counts as one) and unblocks
+  // SIGINT again.
   ~InterruptWatch();
   InterruptWatch(const InterruptWatch&) = delete;
   InterruptWatch& operator=(const InterruptWatch&) = delete;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstring>
 #include <iostream>
@@ -72,6 +73,23 @@ int WarnIncomplete(const std::vector<SystemOutcome>& systems, bool limited, std:
   return incomplete;
 }
 
+// Writes a warning line for each of SYSTEMS whose main table is not in the
+// data database, which the component would search as if it held nothing;
+// returns how many there were.
+int WarnMissingTables(DbConnection& db, const std::vector<SystemChoice>& systems,
+                      std::ostream& err) {
+  int missing = 0;
+  if (!db.use("TESK_DATA")) return 0;
+  for (const SystemChoice& system : systems) {
+    if (db.hasTable(system.table)) continue;
+    ++missing;
+    err << "pavex search: warning: " << system.description << " (" << system.table
+        << ") cannot be searched: TESK_DATA has no table " << system.table << "\n";
+  }
+  (void)db.use("TESK_SYS");
+  return missing;
+}
+
 // Why the search was stopped before its end, if it was.
 enum class Stop { kNone, kInterrupted, kLimit, kWriteFailed };
 
@@ -126,6 +144,8 @@ int RunSearch(std::span<const std::string> args, int out, std::ostream& err) {
     }
   }
 
+  const int missingTables = WarnMissingTables(*db, systems, err);
+
   SearchOutput output(out, options.format ? OutputEncoding::kUtf8 : OutputEncoding::kLocale);
   ProgressLine progress(
       err, options.quiet ? ProgressMode::kNever : DecidedMode(options.progress, STDERR_FILENO),
@@ -147,41 +167,43 @@ int RunSearch(std::span<const std::string> args, int out, std::ostream& err) {
   stream.writeHeader();
   CallResult search;
   Stop stop = Stop::kNone;
-  {
-    InterruptWatch interrupts([&] {
-      // A second Ctrl-C: what was written stays, with the mark.
-      if (!options.format && !options.quiet) output.append("\n" + FormatInterrupted(shownPhrase));
-      (void)output.flush();
-      err << "\npavex search: interrupted: the result is incomplete" << std::endl;
-    });
-    stream.setAfterEvent([&] {
-      if (stop != Stop::kNone) return;
-      if (interrupts.interrupted()) {
-        stop = Stop::kInterrupted;
-      } else if (stream.limitReached()) {
-        stop = Stop::kLimit;
-      } else if (output.writeError() != 0) {
-        stop = Stop::kWriteFailed;
-      } else {
-        return;
-      }
-      (void)component->call("cancelSearching", {});
-    });
-    // With --narrow the search's own result is only counted: what is
-    // written is the last narrowing's.
-    const size_t passes = 1 + options.narrowings.size();
-    for (size_t pass = 0; pass < passes && (pass == 0 || (search.ok && stop == Stop::kNone));
-         ++pass) {
-      const bool last = pass + 1 == passes;
-      stream.beginPass(last ? PassOutput::kWritten : PassOutput::kCounted);
-      stream.setLimit(last ? options.limit : 0);
-      search = pass == 0 ? component->call("SearchSystem", {options.phrase})
-                         : component->call("SearchInResult", {options.narrowings[pass - 1]});
-      stream.finishPass();
+  // Watched until what was found is written out.
+  std::atomic<bool> summarized{false};
+  std::optional<InterruptWatch> interrupts(std::in_place, [&] {
+    // A second Ctrl-C: what was written stays, with the mark.
+    if (!options.format && !options.quiet && !summarized.load()) {
+      output.append("\n" + FormatInterrupted(shownPhrase));
     }
-    stream.setAfterEvent(nullptr);
-    if (stop == Stop::kNone && interrupts.interrupted()) stop = Stop::kInterrupted;
+    (void)output.flush();
+    err << "\npavex search: interrupted: the result is incomplete" << std::endl;
+  });
+  stream.setAfterEvent([&] {
+    if (stop != Stop::kNone) return;
+    if (interrupts->interrupted()) {
+      stop = Stop::kInterrupted;
+    } else if (stream.limitReached()) {
+      stop = Stop::kLimit;
+    } else if (output.writeError() != 0) {
+      stop = Stop::kWriteFailed;
+    } else {
+      return;
+    }
+    (void)component->call("cancelSearching", {});
+  });
+  // With --narrow the search's own result is only counted: what is written
+  // is the last narrowing's.
+  const size_t passes = 1 + options.narrowings.size();
+  for (size_t pass = 0; pass < passes && (pass == 0 || (search.ok && stop == Stop::kNone));
+       ++pass) {
+    const bool last = pass + 1 == passes;
+    stream.beginPass(last ? PassOutput::kWritten : PassOutput::kCounted);
+    stream.setLimit(last ? options.limit : 0);
+    search = pass == 0 ? component->call("SearchSystem", {options.phrase})
+                       : component->call("SearchInResult", {options.narrowings[pass - 1]});
+    stream.finishPass();
   }
+  stream.setAfterEvent(nullptr);
+  if (stop == Stop::kNone && interrupts->interrupted()) stop = Stop::kInterrupted;
   progress.clear();
   const SearchEnd end = stop == Stop::kInterrupted ? SearchEnd::kCancelled
                         : stop == Stop::kLimit     ? SearchEnd::kLimited
@@ -190,10 +212,13 @@ int RunSearch(std::span<const std::string> args, int out, std::ostream& err) {
     output.append((stream.totals().systems > 0 ? "\n" : "") +
                   FormatSummary(shownPhrase, stream.totals(), end));
   }
+  summarized.store(true);
   const std::optional<std::vector<SystemOutcome>> outcome = component->lastSearchOutcome();
   component.reset();
 
-  if (!output.flush()) {
+  const bool written = output.flush();
+  interrupts.reset();
+  if (!written) {
     return Fail(err, std::string("cannot write the output: ") + std::strerror(output.writeError()));
   }
   if (!search.ok) return Fail(err, "the search failed: " + search.error);
@@ -206,7 +231,7 @@ int RunSearch(std::span<const std::string> args, int out, std::ostream& err) {
            "searched to its end\n";
     return kIncomplete;
   }
-  return incomplete + unregistered > 0 ? kIncomplete : 0;
+  return incomplete + unregistered + missingTables > 0 ? kIncomplete : 0;
 }
 
 int RunSearchCommand(int argc, char** argv) {
