@@ -27,7 +27,13 @@ namespace {
 using host::DbConnection;
 using nlohmann::json;
 
+// Rounds per case. The sanitizer build, whose every process is several
+// times slower, looks at memory rather than at the data: a few rounds do.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRounds = 10;
+#else
 constexpr int kRounds = 50;
+#endif
 constexpr int kFields = 24;  // F01 .. F24 of the system CONTRACT
 
 enum class Race {
