@@ -166,10 +166,12 @@ class ConcurrentSavesTest : public ::testing::TestWithParam<RaceCase> {
 
   // XTJS at the start of a round: another system's row with the greatest
   // number, and CONTRACT's stored fields (the second half of them when
-  // users move fields back).
+  // users move fields back); every fourth round of users who only choose
+  // starts from an empty table, where no row yet holds a number.
   std::map<std::string, int> resetSettings(int round) {
     run(host::kDataDatabase, "Delete From XTJS");
     std::map<std::string, int> stored;
+    if (GetParam().race != Race::kAddAgainstRemove && round % 4 == 0) return stored;
     std::string rows = "(" + std::to_string(100 + round) + ", 0, 'OTHER', 'X', '其他')";
     const int first = GetParam().race == Race::kAddAgainstRemove ? kFields / 2 + 1 : kFields;
     for (int f = first; f <= kFields; ++f) {
