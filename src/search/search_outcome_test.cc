@@ -208,6 +208,28 @@ std::string rowName(const ::testing::TestParamInfo<OutcomeRow>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Probes, SearchOutcomeRowTest, ::testing::ValuesIn(kOutcomeRows), rowName);
 
+// Names a user can choose and save in the dialog, or write into XTJS, that
+// would not stand bare in a statement: the system is not queried, and says
+// so, whichever it is.
+const char* const kUnsafeNames[] = {
+    "title||party", "A B",     "X;Y",  "X--", "X/*",         "[TITLE]", "`TITLE`",   "\"TITLE\"",
+    "TITLE)",       "TITLE''", "T\tX", "T.X", "TITLE,PARTY", "T-X",     "TITLE AS X"};
+
+class UnsafeNameOutcomeTest : public SearchOutcomeTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnsafeNameOutcomeTest, SkipsItsSystemAndSaysSo) {
+  run(std::string("INSERT INTO XTJS VALUES(9, 0, 'CONTRACT', '") + GetParam() + "', '坏')");
+  search(u"合作");
+  ASSERT_EQ(outcome_.systems().size(), 2u);
+  EXPECT_EQ(outcome_.systems()[0].end, SystemEnd::kUnsafeName);
+  EXPECT_NE(outcome_.systems()[0].reason.find(u"not a plain identifier"), std::u16string::npos);
+  EXPECT_EQ(outcome_.systems()[1].end, SystemEnd::kComplete);
+  EXPECT_FALSE(outcome_.complete());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeNameOutcomeTest, ::testing::ValuesIn(kUnsafeNames));
+
 TEST_F(SearchOutcomeTest, EmptyWithNoSystemRegistered) {
   removeSystem(u"CONTRACT");
   removeSystem(u"DOC");

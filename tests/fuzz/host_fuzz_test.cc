@@ -49,7 +49,7 @@ constexpr unsigned kSecondsPerScript = 30;
 // (half mutated, half generated), spread over the shards.
 int ScriptsPerShard() {
   const char* all = std::getenv("PAVEX_FUZZ_SCRIPTS");
-  const int total = all && *all ? std::atoi(all) : 2000;
+  const int total = all && *all ? std::atoi(all) : 3000;
   return std::max(1, total / kShards);
 }
 

@@ -52,6 +52,18 @@ class VornSearchObjectTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
 
+  // The settings table XTJS and the catalog table SMTN, empty.
+  void createSettingsAndCatalog() {
+    ASSERT_EQ(odbc_ExecSQL(hdbc,
+                           "Create Table TESK_DATA.XTJS (CL00 Integer Primary Key, CLPS "
+                           "Integer, JS01 Text, JS02 Text, JS03 Text)"),
+              1);
+    ASSERT_EQ(odbc_ExecSQL(hdbc,
+                           "Create Table TESK_SYS.SMTN (ST01 Text, ST08 Text, ST09 Text, "
+                           "ST10 Text, ST11 Text)"),
+              1);
+  }
+
   // Advises a sink that records every event, and runs `react` inside it.
   std::uint32_t subscribe(_TeskCLS_VornSearch* instance,
                           std::function<void(const Recorded&)> react = {}) {
@@ -135,14 +147,7 @@ TEST_F(VornSearchObjectTest, LateBoundCallsConvertArgumentsAndReturnResults) {
 }
 
 TEST_F(VornSearchObjectTest, EventsArriveInDeclaredOrderAndAHandlerMayReleaseTheInstance) {
-  ASSERT_EQ(odbc_ExecSQL(hdbc,
-                         "Create Table TESK_DATA.XTJS (CL00 Integer Primary Key, CLPS "
-                         "Integer, JS01 Text, JS02 Text, JS03 Text)"),
-            1);
-  ASSERT_EQ(odbc_ExecSQL(hdbc,
-                         "Create Table TESK_SYS.SMTN (ST01 Text, ST08 Text, ST09 Text, "
-                         "ST10 Text, ST11 Text)"),
-            1);
+  createSettingsAndCatalog();
   ASSERT_EQ(odbc_ExecSQL(hdbc, "Create Table TESK_DATA.T (TITLE Text, T00 Text)"), 1);
   ASSERT_EQ(odbc_ExecSQL(hdbc, "Insert Into TESK_DATA.T Values ('北京合同', '1')"), 1);
   ASSERT_EQ(odbc_ExecSQL(hdbc, "Insert Into TESK_DATA.XTJS Values (1, 0, 'T', 'TITLE', '标题')"),
@@ -171,14 +176,7 @@ TEST_F(VornSearchObjectTest, EventsArriveInDeclaredOrderAndAHandlerMayReleaseThe
 }
 
 TEST_F(VornSearchObjectTest, TheOutcomeOfTheLastSearchSaysWhichSystemsAreIncomplete) {
-  ASSERT_EQ(odbc_ExecSQL(hdbc,
-                         "Create Table TESK_DATA.XTJS (CL00 Integer Primary Key, CLPS "
-                         "Integer, JS01 Text, JS02 Text, JS03 Text)"),
-            1);
-  ASSERT_EQ(odbc_ExecSQL(hdbc,
-                         "Create Table TESK_SYS.SMTN (ST01 Text, ST08 Text, ST09 Text, "
-                         "ST10 Text, ST11 Text)"),
-            1);
+  createSettingsAndCatalog();
   ASSERT_EQ(odbc_ExecSQL(hdbc, "Create Table TESK_DATA.T (TITLE Text)"), 1);
   ASSERT_EQ(odbc_ExecSQL(hdbc,
                          "Insert Into TESK_DATA.XTJS Values (1, 0, 'T', 'TITLE', '标题'), "
