@@ -3,6 +3,7 @@
 // with what the scripted host's events say of the same search; a database
 // folder that is only read; passwords never printed; Ctrl-C.
 #include <fcntl.h>
+#include <iconv.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -39,9 +41,10 @@ struct Ran {
 
 // How a run differs from a plain one.
 struct RunShape {
-  std::string stdoutPath;       // standard output goes to this file instead
-  bool asOrdinaryUser = false;  // run as nobody when the test runs as root
-  std::string input;            // standard input
+  std::string stdoutPath;                     // standard output goes to this file instead
+  bool asOrdinaryUser = false;                // run as nobody when the test runs as root
+  std::string input;                          // standard input
+  std::vector<std::string> environment = {};  // NAME=VALUE added to the run's
 };
 
 std::string ReadAll(const std::string& path) {
@@ -80,6 +83,7 @@ pid_t Start(const std::vector<std::string>& args, const RunShape& shape, const s
   dup2(in, 0);
   dup2(outFd, 1);
   dup2(errFd, 2);
+  for (const std::string& setting : shape.environment) putenv(const_cast<char*>(setting.c_str()));
   if (shape.asOrdinaryUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
     _exit(121);
   }
@@ -396,6 +400,60 @@ TEST(ReadOnlySearchTest, ASearchChangesAndCreatesNoFile) {
     if (!before.count(index) && geteuid() == 0) after.erase(index);
   }
   EXPECT_EQ(after, before);
+}
+
+// ---- A terminal in another codeset ---------------------------------------
+
+// TEXT converted from CODESET to CODESET with iconv; "" when it cannot be.
+std::string Converted(const std::string& text, const char* from, const char* to) {
+  iconv_t converter = iconv_open(to, from);
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char* at = out.data();
+  size_t outLeft = out.size();
+  const size_t converted = iconv(converter, &in, &inLeft, &at, &outLeft);
+  iconv_close(converter);
+  if (converted == static_cast<size_t>(-1)) return "";
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// A zh_CN.GBK locale of the test's own, as localedef makes it.
+class GbkLocaleFolder {
+ public:
+  GbkLocaleFolder() : path_(Work().path() + "/locales") {
+    fs::create_directories(path_);
+    const std::string command = "localedef -i zh_CN -f GBK " + path_ + "/zh_CN.GBK >/dev/null 2>&1";
+    made_ = std::system(command.c_str()) == 0;
+  }
+  bool made() const { return made_; }
+  std::vector<std::string> environment() const { return {"LOCPATH=" + path_, "LC_ALL=zh_CN.GBK"}; }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+};
+
+TEST(LocaleTest, APhraseTypedInGbkFindsWhatItShouldAndTheTextReadsThere) {
+  const GbkLocaleFolder gbk;
+  if (!gbk.made()) GTEST_SKIP() << "localedef cannot make zh_CN.GBK";
+  const std::string phrase = "北京 采购";
+  const Ran utf8 = RunPavex({"search", "--db", Demo(), phrase});
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  RunShape inGbk;
+  inGbk.environment = gbk.environment();
+  const Ran text = RunPavex({"search", "--db", Demo(), Converted(phrase, "UTF-8", "GBK")}, inGbk);
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, Converted(utf8.out, "UTF-8", "GBK"));
+  // The machine-readable shapes stay UTF-8 whatever the locale.
+  const Ran jsonl = RunPavex(
+      {"search", "--db", Demo(), "--format", "jsonl", Converted(phrase, "UTF-8", "GBK")}, inGbk);
+  const Ran jsonlUtf8 = RunPavex({"search", "--db", Demo(), "--format", "jsonl", phrase});
+  EXPECT_EQ(jsonl.status, 0) << jsonl.err;
+  EXPECT_EQ(jsonl.out, jsonlUtf8.out);
+  EXPECT_GT(jsonl.out.size(), 1000u);
 }
 
 // ---- Ctrl-C --------------------------------------------------------------
