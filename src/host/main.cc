@@ -8,6 +8,7 @@
 #include "bench/bench_command.h"
 #include "host/gui/gui_command.h"
 #include "host/script/host_command.h"
+#include "host/tools/index_command.h"
 #include "host/tools/init_db.h"
 #include "host/tools/register_command.h"
 #include "host/tools/search_command.h"
@@ -32,6 +33,9 @@ constexpr Subcommand kSubcommands[] = {
     {"search", pavex::host::RunSearchCommand,
      "search (--db DIR | --target TARGET) [--format F] [--narrow P]... [--limit N] PHRASE   "
      "search"},
+    {"index", pavex::host::RunIndexCommand,
+     "index (--db DIR | --target TARGET) [--system TABLE]... [--drop]   trigram indexes for the"
+     " search, where the engine has them"},
     {"register", pavex::host::RunRegisterCommand,
      "register [--library PATH]   record the component in the registration store"},
     {"unregister", pavex::host::RunUnregisterCommand,

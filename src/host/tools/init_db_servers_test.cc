@@ -10,10 +10,12 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/demo/demo_data.h"
+#include "host/tools/index_command.h"
 #include "host/tools/init_db.h"
 #include "host/tools/settings_upgrade.h"
 #include "hostkit/db_connection.h"
@@ -175,6 +177,51 @@ TEST_P(InitDbServerTest, FailedCreationKeepsNothing) {
       if (!faulted) break;
     }
   }
+}
+
+// pavex index on the demo database: one trigram index per chosen field of
+// every system on PostgreSQL, a second run makes none, --drop removes them;
+// on MariaDB nothing changes.
+TEST_P(InitDbServerTest, IndexMakesTrigramIndexesWhereTheServerHasThem) {
+  std::string message;
+  ASSERT_EQ(InitDatabase(target_, InitContents::kDemo, &message), InitOutcome::kCreated) << message;
+  const auto run = [&](std::vector<std::string> args, std::string* out) {
+    args.insert(args.begin(), {"--target", target_});
+    std::ostringstream report;
+    std::ostringstream diagnostics;
+    const int status = RunIndex(args, report, diagnostics);
+    *out = report.str();
+    return status;
+  };
+  const auto lines = [](const std::string& text, const std::string& word) {
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  const std::string indexes =
+      "Select Count(*) From pg_indexes Where schemaname = 'tesk_data' And indexname Like "
+      "'pavex^_trgm^_%' Escape '^'";
+  std::string out;
+  if (std::string(GetParam().name) != "PostgreSql") {
+    EXPECT_EQ(run({}, &out), 0);
+    EXPECT_NE(out.find("no index that serves"), std::string::npos) << out;
+    return;
+  }
+  ASSERT_EQ(run({}, &out), 0) << out;
+  const size_t created = lines(out, ": created ");
+  EXPECT_GT(created, 0u) << out;
+  EXPECT_EQ(value(kDataDatabase, indexes), std::to_string(created));
+  ASSERT_EQ(run({}, &out), 0);
+  EXPECT_NE(out.find("nothing created"), std::string::npos) << out;
+  EXPECT_EQ(lines(out, "already indexed"), created);
+  EXPECT_EQ(run({"--system", "no-such"}, &out), 2);  // not a plain name
+  ASSERT_EQ(run({"--drop"}, &out), 0);
+  EXPECT_EQ(lines(out, ": dropped "), created);
+  EXPECT_EQ(value(kDataDatabase, indexes), "0");
+  ASSERT_EQ(run({"--drop"}, &out), 0);
+  EXPECT_NE(out.find("nothing dropped"), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, InitDbServerTest, ::testing::ValuesIn(kTestServers),
