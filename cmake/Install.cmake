@@ -6,9 +6,7 @@
 #
 #   cmake --install BUILD --prefix PREFIX
 
-# The documentation folder is named as the Debian package is.
-set(CMAKE_INSTALL_DOCDIR share/doc/pavex CACHE PATH "Documentation (DATAROOTDIR/doc/pavex)")
-include(GNUInstallDirs)
+# The folders are settled in InstallDirs.cmake, before any folder reads them.
 include(CMakePackageConfigHelpers)
 
 set(PAVEX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pavex)
@@ -18,7 +16,8 @@ set(PAVEX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pavex)
 set_target_properties(pavex_automation PROPERTIES EXPORT_NAME automation)
 set(pavex_exported_libraries pavex_library pavex_automation zavazaz)
 # The libraries they load at run time, which no host links directly: no
-# development symlink, no exported target.
+# development symlink, no exported target, and a folder of their own
+# (PAVEX_INSTALL_PRIVATE_LIBDIR, LIBDIR/pavex), out of the linker's way.
 set(pavex_runtime_libraries pavex_ui)
 if(TARGET pavex_ui_qt)
   get_target_property(pavex_ui_qt_type pavex_ui_qt TYPE)
@@ -28,19 +27,21 @@ if(TARGET pavex_ui_qt)
 endif()
 
 # Installed files find each other relative to where they lie, whatever the
-# prefix: the libraries in their own folder, the command in the library
-# folder beside its own.
+# prefix: the public libraries beside each other and the private ones in
+# their folder beneath, the private ones beside each other and the public
+# ones above, the command both from the binary folder.
 file(RELATIVE_PATH pavex_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-set_target_properties(${pavex_exported_libraries} ${pavex_runtime_libraries}
-                      PROPERTIES INSTALL_RPATH "$ORIGIN")
-set_target_properties(pavex PROPERTIES INSTALL_RPATH "$ORIGIN/${pavex_bin_to_lib}")
+set_target_properties(${pavex_exported_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/pavex")
+set_target_properties(${pavex_runtime_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/..")
+set_target_properties(pavex PROPERTIES
+  INSTALL_RPATH "$ORIGIN/${pavex_bin_to_lib};$ORIGIN/${pavex_bin_to_lib}/pavex")
 
 install(TARGETS ${pavex_exported_libraries}
         EXPORT PavexTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS ${pavex_runtime_libraries}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+        LIBRARY DESTINATION ${PAVEX_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
 install(TARGETS pavex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # ---- Public headers ------------------------------------------------------
@@ -90,7 +91,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/host/CMakeLists.txt
               ${PROJECT_SOURCE_DIR}/examples/host/main.cc
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/host)
 
-include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/DebianPackages.cmake)
 if(PAVEX_BUILD_TESTS)
   include(${CMAKE_CURRENT_LIST_DIR}/PackagingTests.cmake)
 endif()

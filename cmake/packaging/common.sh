@@ -1,8 +1,9 @@
 # What the packaging tests share (sourced by bash). CTest gives them, in the
-# environment: BUILD (the project's build folder), CMAKE, CPACK, CXX,
+# environment: BUILD (the project's build folder), CMAKE, CXX,
 # PKG_CONFIG, EXAMPLE_FLAGS (compiler flags the example needs to match the build, as the
 # sanitizers do), LIBDIR and DOCDIR (the install layout, relative to the
-# prefix) and WITH_QT (1 when the window backend is built).
+# prefix), WITH_QT (1 when the window backend is built), SANITIZE (1 in the
+# sanitizers' build) and SOURCE (the source folder).
 set -euo pipefail
 : "${BUILD:?}" "${CMAKE:?}" "${CXX:?}" "${LIBDIR:?}" "${DOCDIR:?}"
 EXAMPLE_FLAGS="${EXAMPLE_FLAGS:-}"

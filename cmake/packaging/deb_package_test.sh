@@ -1,35 +1,144 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, checks its dependencies, unpacks it
-# with dpkg -x into a scratch root (no installation), and runs from there the
-# packaged `pavex` command and the example host built against the unpacked
-# package.
+# Makes the Debian packages (the build's target deb), checks their shape and
+# fields, installs them with dpkg -i into a throwaway root of their own (no
+# container: dpkg --root, with the system's packages taken as there), builds
+# the example host against that root, runs it and the packaged `pavex`
+# command from there, and removes them again. Runs lintian --pedantic on
+# them when lintian is installed: no error, no warning.
 source "$(dirname "$0")/common.sh"
-: "${CPACK:?}"
 command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
+command -v dpkg-shlibdeps >/dev/null || skip "dpkg-shlibdeps (dpkg-dev) is not installed"
 work="$(fresh_work deb-package)"
-"$CPACK" -G DEB --config "$BUILD/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
-deb="$(ls "$work"/out/pavex_1.1.0_*.deb)" || fail "no pavex_1.1.0_*.deb made"
+"$CMAKE" --build "$BUILD" --target deb >"$work/deb.log" 2>&1 ||
+  { cat "$work/deb.log" >&2; fail "cmake --build --target deb"; }
+out="$BUILD/debian-packages"
+version="$(awk 'NR == 1 { gsub(/[()]/, "", $2); print $2 }' "$(dirname "$0")/debian/changelog")"
+arch="$(dpkg --print-architecture)"
 
-depends="$(dpkg-deb -f "$deb" Depends)"
-expected=(libsqlite3-0 libodbc2 'libicu[0-9]+')
-if [ "${WITH_QT:-0}" = 1 ]; then expected+=(libqt6core6 libqt6gui6 libqt6widgets6); fi
-for package in "${expected[@]}"; do
-  grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+# ---- The package set and each package's fields ---------------------------
+# package:architecture:section
+rows=(libpavex1:$arch:libs libpavex-automation1:$arch:libs libzavazaz1:$arch:libs
+      libpavex-dev:$arch:libdevel pavex:$arch:utils)
+if [ "$WITH_QT" = 1 ]; then rows+=(pavex-desktop:all:x11); fi
+debs=()
+for row in "${rows[@]}"; do
+  IFS=: read -r name architecture section <<<"$row"
+  deb="$out/${name}_${version}_${architecture}.deb"
+  [ -f "$deb" ] || fail "no $(basename "$deb") in $(ls "$out")"
+  [ "$(dpkg-deb -f "$deb" Section)" = "$section" ] || fail "$name is not in section $section"
+  debs+=("$deb")
 done
+deb_of() { echo "$out/${1}_${version}_${2:-$arch}.deb"; }
+depends_of() { dpkg-deb -f "$(deb_of "$@")" Depends; }
 
+# The libraries need nothing of the windows; only the command and the
+# desktop host bring Qt.
+for name in libpavex1 libpavex-automation1 libzavazaz1 libpavex-dev; do
+  ! grep -q 'libqt6' <<<"$(depends_of $name)" || fail "$name depends on Qt: $(depends_of $name)"
+done
+grep -qE '(^|, )libsqlite3-0( |,|$)' <<<"$(depends_of libzavazaz1)" ||
+  fail "libzavazaz1 lacks libsqlite3-0: $(depends_of libzavazaz1)"
+grep -qE '(^|, )libodbc2( |,|$)' <<<"$(depends_of libzavazaz1)" ||
+  fail "libzavazaz1 lacks libodbc2: $(depends_of libzavazaz1)"
+grep -qE "libzavazaz1 \\(= $version\\)" <<<"$(depends_of libpavex1)" ||
+  fail "libpavex1 does not depend on libzavazaz1: $(depends_of libpavex1)"
+grep -qE "libpavex1 \\(= $version\\)" <<<"$(depends_of libpavex-dev)" ||
+  fail "libpavex-dev does not depend on libpavex1"
+if [ "$WITH_QT" = 1 ]; then
+  grep -q 'libqt6widgets6' <<<"$(depends_of pavex)" || fail "pavex lacks Qt: $(depends_of pavex)"
+  grep -q "pavex (>= $version)" <<<"$(depends_of pavex-desktop all)" || fail "pavex-desktop lacks pavex"
+fi
+
+# What each package holds, by where it lies.
+contents_of() { dpkg-deb -c "$(deb_of "$@")" | awk '{ print $6 }' | sed 's|^\./||'; }
+holds() {
+  local name="$1" pattern="$2"
+  grep -qE "^$pattern\$" <<<"$(contents_of $name "${3:-}")" || fail "$name lacks $pattern"
+}
+lib="usr/$LIBDIR"
+holds libpavex1 "$lib/libpavex\\.so\\.1\\.1\\.0"
+holds libpavex1 "$lib/pavex/libpavex-ui\\.so\\.1"
+holds libpavex-automation1 "$lib/libpavex-automation\\.so\\.1"
+holds libzavazaz1 "$lib/libzavazaz\\.so\\.1"
+for link in libpavex libpavex-automation libzavazaz; do holds libpavex-dev "$lib/$link\\.so"; done
+holds libpavex-dev "usr/include/pavex/pavex\\.h"
+holds libpavex-dev "$lib/cmake/Pavex/PavexConfig\\.cmake"
+holds libpavex-dev "$lib/pkgconfig/pavex\\.pc"
+holds pavex "usr/bin/pavex"
+holds pavex "usr/share/doc/pavex/examples/host/main\\.cc"
+if [ "$WITH_QT" = 1 ]; then
+  holds pavex "$lib/pavex/libpavex-ui-qt\\.so\\.1"
+  holds pavex-desktop "usr/share/applications/pavex\\.desktop" all
+fi
+for deb in "${debs[@]}"; do
+  name="$(dpkg-deb -f "$deb" Package)"
+  files="$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./||')"
+  for doc in copyright changelog.Debian.gz changelog.gz; do
+    grep -qx "usr/share/doc/$name/$doc" <<<"$files" || fail "$name lacks /usr/share/doc/$name/$doc"
+  done
+  # Nothing in the public library folder but the public libraries and
+  # their development files; no private library there.
+  ! grep -E "^$lib/libpavex-ui" <<<"$files" || fail "$name puts a private library in $lib"
+  ! grep -E '^usr/lib/[^/]*\.so' <<<"$files" || fail "$name installs into /usr/lib, not $lib"
+  scripts="$(dpkg-deb -I "$deb" | grep -oE '\b(preinst|postinst|prerm|postrm)\b' || true)"
+  [ -z "$scripts" ] || fail "$name has maintainer scripts: $scripts"
+done
+for name in libpavex1 libpavex-automation1 libzavazaz1; do
+  [ "$(dpkg-deb --ctrl-tarfile "$(deb_of $name)" | tar -xO ./triggers)" = "activate-noawait ldconfig" ] ||
+    fail "$name lacks the ldconfig trigger"
+done
+# The copyright names the license of the project's LICENSE.
+dpkg-deb --fsys-tarfile "$(deb_of libpavex1)" | tar -xO ./usr/share/doc/libpavex1/copyright |
+  grep -qx 'License: MIT' || fail "the copyright file names no MIT license"
+
+# ---- Installed into a throwaway root -------------------------------------
 root="$work/root"
-dpkg -x "$deb" "$root" || fail "dpkg -x"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+dpkg_root=(dpkg --root="$root" --log=/dev/null --force-depends --force-script-chrootless
+           --force-not-root)
+"${dpkg_root[@]}" -i "${debs[@]}" >"$work/dpkg-install.log" 2>&1 ||
+  { cat "$work/dpkg-install.log" >&2; fail "dpkg -i into $root"; }
 usr="$root/usr"
 grep -qx 'prefix=/usr' "$usr/$LIBDIR/pkgconfig/pavex.pc" || fail "pavex.pc is not for /usr"
+# The hardening, as the binaries show it (read whole: grep -q would cut the
+# pipe short).
+for binary in "$usr/$LIBDIR/libpavex.so.1" "$usr/bin/pavex"; do
+  grep -q 'BIND_NOW' <<<"$(readelf -d "$binary")" || fail "$binary is not linked with -z now"
+  grep -q 'GNU_RELRO' <<<"$(readelf -lW "$binary")" || fail "$binary has no RELRO"
+  grep -q '__stack_chk_fail' <<<"$(readelf -W --dyn-syms "$binary")" ||
+    fail "$binary is built without the stack protector"
+done
+grep -q 'Type: *DYN' <<<"$(readelf -h "$usr/bin/pavex")" || fail "pavex is not position-independent"
+# (The sanitizers' build checks those accesses itself, without _FORTIFY_SOURCE.)
+if [ "${SANITIZE:-0}" != 1 ]; then
+  grep -q '__[a-z]*_chk@' <<<"$(readelf -W --dyn-syms "$usr/bin/pavex")" ||
+    fail "pavex uses no checked (_FORTIFY_SOURCE) function"
+fi
 
-# The packaged command finds its libraries beside it, wherever it lies.
 export PAVEX_REGISTRY="$work/registry"
 make_demo "$usr/bin/pavex" "$work/db"
-# The package's CMake files are relocatable: the example builds against the
-# scratch root, and its build RPATH points there.
+# The example builds against the root's CMake files, and its build RPATH
+# points there.
 build_example_cmake "$usr/$DOCDIR/examples/host" "$work/example" "$usr"
-ldd "$work/example/pavex-example-host" | grep -q "libpavex.so.1 => $usr/$LIBDIR/" ||
-  fail "the example does not load the unpacked libpavex"
+grep -q "libpavex.so.1 => $usr/$LIBDIR/" <<<"$(ldd "$work/example/pavex-example-host")" ||
+  fail "the example does not load the installed libpavex"
 run_example "$work/example/pavex-example-host" "$work/db"
-echo "$(basename "$deb") (Depends: $depends) ran from $root"
+
+names=()
+for deb in "${debs[@]}"; do names+=("$(dpkg-deb -f "$deb" Package)"); done
+"${dpkg_root[@]}" -r "${names[@]}" >"$work/dpkg-remove.log" 2>&1 ||
+  { cat "$work/dpkg-remove.log" >&2; fail "dpkg -r in $root"; }
+left=""
+if [ -d "$usr" ]; then left="$(find "$usr" \( -type f -o -type l \) | head -n 5)"; fi
+[ -z "$left" ] || fail "files left after dpkg -r: $left"
+
+# ---- lintian -------------------------------------------------------------
+if command -v lintian >/dev/null; then
+  lintian --pedantic --no-tag-display-limit "${debs[@]}" >"$work/lintian.log" 2>&1 || true
+  if grep -E '^[EW]: ' "$work/lintian.log"; then fail "lintian found errors or warnings"; fi
+  echo "lintian --pedantic: $(grep -cE '^[A-Z]: ' "$work/lintian.log" || true) tags, none E or W"
+else
+  echo "lintian is not installed (scripts/setup packaging): not run"
+fi
+echo "${names[*]} ($version) installed into $root, ran and removed"

@@ -14,12 +14,14 @@ grep -qx './pavex/automation/dispatch.h' <<<"$headers" || fail "no automation he
 others="$(grep -v '^./pavex/automation/[a-z_]*\.h$' <<<"$headers")"
 [ "$others" = $'./pavex/pavex.h\n./zavazaz/zavazaz.h' ] || fail "installed headers: $others"
 
-# Shared libraries with their sonames.
-for lib in libpavex libpavex-automation libzavazaz libpavex-ui; do
+# Shared libraries with their sonames: the public ones in the library
+# folder, the one only Pavex loads in its private folder beneath.
+for lib in libpavex libpavex-automation libzavazaz pavex/libpavex-ui; do
   [ -f "$prefix/$LIBDIR/$lib.so.1.1.0" ] && [ -L "$prefix/$LIBDIR/$lib.so.1" ] || fail "$lib.so.1"
   soname="$(objdump -p "$prefix/$LIBDIR/$lib.so.1.1.0" | awk '$1 == "SONAME" { print $2 }')"
-  [ "$soname" = "$lib.so.1" ] || fail "$lib has soname '$soname'"
+  [ "$soname" = "$(basename "$lib").so.1" ] || fail "$lib has soname '$soname'"
 done
+[ ! -e "$prefix/$LIBDIR/libpavex-ui.so.1" ] || fail "libpavex-ui.so.1 in the public library folder"
 
 # The command's manual page and bash completion, where man and bash-completion
 # look; the page names every command that `pavex --help` lists, and so does

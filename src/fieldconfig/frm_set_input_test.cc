@@ -302,7 +302,7 @@ TEST_F(FieldsSetTest, OpeningsMixedWithRemovalsKeepEveryPairWhole) {
     m.position = position;
     ui::Desktop::current().post(m);
   };
-  const auto press = [&](int k) { post(ui::InputAction::kClick, u"cmdMoveItem", 0, k); };
+  const auto press = [&](int item) { post(ui::InputAction::kClick, u"cmdMoveItem", 0, item); };
   post(ui::InputAction::kClick, u"tabItem", 3);
   press(2);
   post(ui::InputAction::kClick, u"tabItem", 2);

@@ -276,7 +276,9 @@ TEST_P(ConcurrentSavesTest, EveryReportedSaveIsStoredOnceAndNothingOfAFailedOne)
     for (int u = 0; u < GetParam().users; ++u) {
       const UserRound& r = rounds[u];
       if (!r.saved) ++failedSaves;
-      if (allMustSucceed) EXPECT_TRUE(r.saved) << "user " << u << ": " << r.message;
+      if (allMustSucceed) {
+        EXPECT_TRUE(r.saved) << "user " << u << ": " << r.message;
+      }
       if (!r.saved) continue;
       if (r.move == UserRound::Move::kChoose) {
         expected[r.key] = 1;

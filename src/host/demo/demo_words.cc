@@ -109,11 +109,16 @@ std::string DateTime(Choices& choices) {
 std::string YearOf(const std::string& date) { return date.substr(0, 4); }
 
 std::string Amount(Choices& choices, int lowYuan, int highYuan) {
-  std::string digits = std::to_string(choices.between(lowYuan, highYuan));
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<size_t>(at), ",");
+  const std::string digits = std::to_string(choices.between(lowYuan, highYuan));
+  // Thousands grouped by commas, written front to back.
+  std::string amount;
+  for (size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) amount += ',';
+    amount += digits[at];
   }
-  return digits + (choices.percent(70) ? ".00" : ".50") + "元";
+  amount += choices.percent(70) ? ".00" : ".50";
+  amount += "元";
+  return amount;
 }
 
 std::string DepartmentList(Choices& choices) {

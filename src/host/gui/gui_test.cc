@@ -526,7 +526,7 @@ void LookAtTheFieldsDialog(MainWindow& window, const QString& close,
     Settle(300);
     look(*seen);
     XdotoolLater({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                  QString::number(seen->winId()), QStringLiteral("key"), QStringLiteral("Escape")});
+                  QString::number(seen->winId()), QStringLiteral("key"), close});
   });
   timer.start();
   Click(*window.findChild<QPushButton*>(QStringLiteral("fields")), QPoint(10, 10));

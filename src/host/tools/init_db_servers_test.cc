@@ -127,7 +127,9 @@ TEST_P(InitDbServerTest, UpgradeRemovesRepeatsAndAddsTheKey) {
     const std::unique_ptr<DbConnection> db = connect();
     ASSERT_TRUE(db && db->use(kDataDatabase));
     for (const TableDefinition& table : StoredTables()) {
-      if (table.name == "XTJS") ASSERT_TRUE(db->execute(table.createStatement)) << db->lastError();
+      if (table.name == "XTJS") {
+        ASSERT_TRUE(db->execute(table.createStatement)) << db->lastError();
+      }
     }
     ASSERT_TRUE(
         db->execute("Insert Into XTJS Values (7, 0, 'CONTRACT', 'CT02', '甲'), "
@@ -170,7 +172,9 @@ TEST_P(InitDbServerTest, FailedCreationKeepsNothing) {
         for (const std::string& table : tables) {
           EXPECT_NE(message.find(table), std::string::npos) << table << " left: " << message;
         }
-        if (mode == ZVZ_FAULT_TRANSIENT) EXPECT_EQ(tables, std::set<std::string>()) << message;
+        if (mode == ZVZ_FAULT_TRANSIENT) {
+          EXPECT_EQ(tables, std::set<std::string>()) << message;
+        }
       }
       EXPECT_EQ(zvz_OpenStatementCount(0), 0);
       dropEveryTable();

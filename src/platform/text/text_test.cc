@@ -88,7 +88,10 @@ TEST(Text, PrefixesOfCharactersNeverSplitOne) {
     EXPECT_EQ(utf8PrefixLength(toUtf8(row.text), row.count), row.bytes);
   }
   // A lone high half counts as a character of its own.
-  EXPECT_EQ(utf16PrefixLength(u"\xD800a", 1), 1u);
+  EXPECT_EQ(utf16PrefixLength(u"\xD800"
+                              u"a",
+                              1),
+            1u);
 }
 
 TEST(Text, UpperCaseIsSimpleMappingIndependentOfLocale) {
