@@ -88,10 +88,8 @@ TEST(Text, PrefixesOfCharactersNeverSplitOne) {
     EXPECT_EQ(utf8PrefixLength(toUtf8(row.text), row.count), row.bytes);
   }
   // A lone high half counts as a character of its own.
-  EXPECT_EQ(utf16PrefixLength(u"\xD800"
-                              u"a",
-                              1),
-            1u);
+  const char16_t loneHighHalf[] = {0xD800, u'a', 0};
+  EXPECT_EQ(utf16PrefixLength(loneHighHalf, 1), 1u);
 }
 
 TEST(Text, UpperCaseIsSimpleMappingIndependentOfLocale) {
