@@ -66,6 +66,8 @@ holds libpavex-dev "$lib/cmake/Pavex/PavexConfig\\.cmake"
 holds libpavex-dev "$lib/pkgconfig/pavex\\.pc"
 holds pavex "usr/bin/pavex"
 holds pavex "usr/share/doc/pavex/examples/host/main\\.cc"
+holds pavex "usr/share/man/man1/pavex\\.1\\.gz"
+holds pavex "usr/share/bash-completion/completions/pavex"
 if [ "$WITH_QT" = 1 ]; then
   holds pavex "$lib/pavex/libpavex-ui-qt\\.so\\.1"
   holds pavex-desktop "usr/share/applications/pavex\\.desktop" all
@@ -135,7 +137,7 @@ if [ -d "$usr" ]; then left="$(find "$usr" \( -type f -o -type l \) | head -n 5)
 
 # ---- lintian -------------------------------------------------------------
 if command -v lintian >/dev/null; then
-  lintian --pedantic --no-tag-display-limit "${debs[@]}" >"$work/lintian.log" 2>&1 || true
+  lintian --pedantic --tag-display-limit 0 "${debs[@]}" >"$work/lintian.log" 2>&1 || true
   if grep -E '^[EW]: ' "$work/lintian.log"; then fail "lintian found errors or warnings"; fi
   echo "lintian --pedantic: $(grep -cE '^[A-Z]: ' "$work/lintian.log" || true) tags, none E or W"
 else

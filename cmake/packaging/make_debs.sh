@@ -47,6 +47,9 @@ for p in "${packages[@]}"; do mkdir -p "$work/$p"; done
   mv "$stage/$file" "$work/$p/$file"
 done
 
+# Manual pages compressed, as Debian keeps them.
+find "$work"/*/usr/share/man -type f ! -name '*.gz' -exec gzip -9n {} + 2>/dev/null || true
+
 # ---- Per package: its fields ---------------------------------------------
 section_of() {
   case "$1" in
