@@ -1,5 +1,7 @@
 #include "bench/component_driver.h"
 
+#include <algorithm>
+
 #include "bench/event_sinks.h"
 #include "pavex/automation/class_factory.h"
 #include "pavex/automation/connection_point.h"
@@ -50,6 +52,11 @@ class Driver : public ComponentDriver {
       *error = "advising the sink failed: " + automation::hresultMessage(hr);
       return hr;
     }
+    if (HRESULT hr = object->QueryInterface(IID_IVornSearchOutcome, outcome_.putVoid());
+        automation::FAILED(hr)) {
+      *error = "the component tells no search outcome: " + automation::hresultMessage(hr);
+      return hr;
+    }
     if (HRESULT hr = Init(hdbc); automation::FAILED(hr)) return hr;
     for (const BenchSystem& system : systems) {
       std::int32_t result = -1;
@@ -64,19 +71,34 @@ class Driver : public ComponentDriver {
     return automation::S_OK;
   }
 
+ protected:
+  // Whether a search that returned HR ran, and read every system to its end
+  // or was stopped (the bench stops some on purpose): figures of a search
+  // that missed values for another reason would mean nothing.
+  bool searchedWhole(HRESULT hr) {
+    std::vector<SystemSearchOutcome> systems;
+    if (automation::FAILED(hr) || automation::FAILED(outcome_->LastSearchOutcome(&systems))) {
+      return false;
+    }
+    return std::all_of(systems.begin(), systems.end(), [](const SystemSearchOutcome& system) {
+      return system.end == SystemSearchEnd::kComplete || system.end == SystemSearchEnd::kStopped;
+    });
+  }
+
  private:
   virtual HRESULT Init(std::int32_t hdbc) = 0;
   virtual HRESULT AddChooseItem(const std::u16string& table, const std::u16string& description,
                                 std::int32_t* result) = 0;
 
   Subscription subscription_;
+  ComPtr<IVornSearchOutcome> outcome_;
 };
 
 class EarlyBound final : public Driver {
  public:
   explicit EarlyBound(ComPtr<_TeskCLS_VornSearch> object) : object_(std::move(object)) {}
   bool SearchSystem(const std::u16string& phrase) override {
-    return automation::SUCCEEDED(object_->SearchSystem(phrase));
+    return searchedWhole(object_->SearchSystem(phrase));
   }
   bool SearchInResult(const std::u16string& phrase) override {
     return automation::SUCCEEDED(object_->SearchInResult(phrase));
@@ -96,7 +118,7 @@ class LateBound final : public Driver {
  public:
   explicit LateBound(ComPtr<automation::IDispatch> object) : object_(std::move(object)) {}
   bool SearchSystem(const std::u16string& phrase) override {
-    return automation::SUCCEEDED(call(u"SearchSystem", {Variant(phrase)}));
+    return searchedWhole(call(u"SearchSystem", {Variant(phrase)}));
   }
   bool SearchInResult(const std::u16string& phrase) override {
     return automation::SUCCEEDED(call(u"SearchInResult", {Variant(phrase)}));

@@ -17,7 +17,9 @@ namespace pavex::bench {
 class ComponentDriver {
  public:
   virtual ~ComponentDriver() = default;
-  // The methods of the same names; false when the call fails.
+  // The methods of the same names; false when the call fails, and for
+  // SearchSystem also when a system's result is incomplete for another
+  // reason than a stop.
   [[nodiscard]] virtual bool SearchSystem(const std::u16string& phrase) = 0;
   [[nodiscard]] virtual bool SearchInResult(const std::u16string& phrase) = 0;
 };
