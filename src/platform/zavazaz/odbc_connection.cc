@@ -232,26 +232,30 @@ Status OdbcConnection::readTransactionMark(std::string* mark) {
 }
 
 bool OdbcConnection::transactionLost() {
-  if (damage_ == Damage::kTransactionLost) return true;
+  if (damage_ != Damage::kNone) return true;
   SQLUINTEGER dead = SQL_CD_FALSE;
   const SQLRETURN rc = SQLGetConnectAttrW(dbc(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
-  if (succeeded(rc) && dead == SQL_CD_TRUE) return true;
+  if (succeeded(rc) && dead == SQL_CD_TRUE) {
+    damage_ = Damage::kConnectionLost;
+    return true;
+  }
   std::string mark;
   if (!readTransactionMark(&mark).isOk() || mark != transactionMark_) {
-    damage_ = Damage::kTransactionLost;
+    if (damage_ == Damage::kNone) damage_ = Damage::kTransactionLost;
   }
-  return damage_ == Damage::kTransactionLost;
+  return damage_ != Damage::kNone;
 }
 
 Status OdbcConnection::refuseWhenLost() const {
-  if (inTransaction_ && damage_ == Damage::kTransactionLost) {
-    return Status::error(std::string(kLostReason));
-  }
-  return Status::ok();
+  if (!inTransaction_ || damage_ == Damage::kNone) return Status::ok();
+  // A lost connection stays what it is, so a host can tell it from a
+  // transaction the server rolled back on a connection that still works.
+  if (damage_ == Damage::kConnectionLost) return Status::connectionLost(std::string(kLostReason));
+  return Status::error(std::string(kLostReason));
 }
 
 Status OdbcConnection::watchTransaction(Status status) {
-  if (!inTransaction_ || damage_ == Damage::kTransactionLost) return status;
+  if (!inTransaction_ || damage_ != Damage::kNone) return status;
   if (status.isOk() && probe_.tells == TransactionProbe::Tells::kWhichTransaction) return status;
   if (!status.isOk()) {
     (void)transactionLost();
@@ -260,10 +264,12 @@ Status OdbcConnection::watchTransaction(Status status) {
   // A statement that succeeded and ended the transaction: it goes on.
   std::string mark;
   if (!readTransactionMark(&mark).isOk()) {
-    damage_ = Damage::kTransactionLost;
+    if (damage_ == Damage::kNone) damage_ = Damage::kTransactionLost;
   } else if (mark != transactionMark_) {
     for (const std::string& sql : probe_.start) {
-      if (!OdbcStatement::run(dbc(), sql, &damage_).isOk()) damage_ = Damage::kTransactionLost;
+      if (!OdbcStatement::run(dbc(), sql, &damage_).isOk() && damage_ == Damage::kNone) {
+        damage_ = Damage::kTransactionLost;
+      }
     }
   }
   return status;
@@ -273,11 +279,12 @@ Status OdbcConnection::endTransaction(Transaction how) {
   // A driver may well report a commit without a session, or after the
   // server rolled the transaction back, as done: it was not.
   if (how == Transaction::kCommit && transactionLost()) {
+    Status lost = refuseWhenLost();
     (void)SQLEndTran(SQL_HANDLE_DBC, dbc(), SQL_ROLLBACK);
     inTransaction_ = false;
     (void)setAutocommit(Autocommit::kOn);
     (void)applySelection(selected_);
-    return Status::error(std::string(kLostReason));
+    return lost;
   }
   Status status = dbc_.check(
       SQLEndTran(SQL_HANDLE_DBC, dbc(), how == Transaction::kCommit ? SQL_COMMIT : SQL_ROLLBACK),

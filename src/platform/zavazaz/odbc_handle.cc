@@ -92,7 +92,9 @@ Status OdbcHandle::check(SQLRETURN rc, std::string_view what, Damage* damage) co
     // in time: 55P03 (PostgreSQL), native error 1205 (MariaDB).
     conflict = conflict || sqlState.starts_with("40") || sqlState == "55P03" ||
                (sqlState == "HY000" && native == 1205);
-    if (damage && (sqlState.starts_with("08") || sqlState.starts_with("40"))) {
+    if (damage && sqlState.starts_with("08")) {
+      *damage = Damage::kConnectionLost;
+    } else if (damage && sqlState.starts_with("40") && *damage == Damage::kNone) {
       *damage = Damage::kTransactionLost;
     }
     message += first ? ": [" : "; [";

@@ -32,10 +32,11 @@ std::string utf8FromWide(const SQLWCHAR* text, size_t length);
 // True for SQL_SUCCESS and SQL_SUCCESS_WITH_INFO.
 inline bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
-// What a failure did beyond its own call: a lost connection (SQLSTATE class
-// 08) or a transaction that the server rolled back by itself (class 40: a
-// deadlock, a serialization failure) takes the whole open transaction.
-enum class Damage { kNone, kTransactionLost };
+// What a failure did beyond its own call: a transaction that the server
+// rolled back by itself (SQLSTATE class 40: a deadlock, a serialization
+// failure) takes the whole open transaction; a lost connection (class 08)
+// takes it too, and every later call on the connection fails as lost.
+enum class Damage { kNone, kTransactionLost, kConnectionLost };
 
 // The text of a diagnostic record without the tags in brackets that drivers
 // and the driver manager put before it ("[ma-3.1.15][10.11.19-MariaDB]",

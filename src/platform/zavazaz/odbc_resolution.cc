@@ -99,7 +99,7 @@ Status OdbcConnection::runResolved(const std::string& sql,
   if (wait_.lost()) return ServerWait::lostError();
   Status status = run(resolved);
   // An interrupted statement is not run again.
-  if (status.isOk() || resolved == sql || damage_ == Damage::kTransactionLost ||
+  if (status.isOk() || resolved == sql || damage_ != Damage::kNone ||
       interrupted(status)) {
     return status;
   }
