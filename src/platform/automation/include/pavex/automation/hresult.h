@@ -59,7 +59,7 @@ inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = hresultFromBits(0x80040202);
 inline constexpr HRESULT RPC_E_WRONG_THREAD = hresultFromBits(0x8001010E);
 
 // The code as a person reads it: the English system message for the codes
-// above ("Class not registered"), else "Error 0x80004005"-style hex text.
+// above ("Class not in the registration store"), else "Error 0x80004005"-style hex text.
 PAVEX_AUTOMATION_API std::string hresultMessage(HRESULT hr);
 
 }  // namespace pavex::automation
