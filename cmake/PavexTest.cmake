@@ -14,7 +14,9 @@ function(pavex_add_test name)
   if("servers" IN_LIST T_LABELS OR "cluster" IN_LIST T_LABELS)
     set(lock RESOURCE_LOCK pavex_servers)
   endif()
+  # Each binary has a registration store of its own: a test that registers its
+  # library there cannot change what another binary's tests find there.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
-                       PROPERTIES ENVIRONMENT "PAVEX_REGISTRY=${PROJECT_BINARY_DIR}/test-registry"
+                       PROPERTIES ENVIRONMENT "PAVEX_REGISTRY=${PROJECT_BINARY_DIR}/test-registry.${name}"
                                   LABELS "${T_LABELS}" ${lock})
 endfunction()
