@@ -31,8 +31,10 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_corpus.h"
 #include "bench/bench_target.h"
@@ -573,19 +575,39 @@ TEST_F(GuiTest, TheFieldsDialogShowsItsCaptionsWholeAndEscapeCancelsIt) {
   });
 }
 
-TEST_F(GuiTest, TheFieldsDialogOfSixteenSystems) {
-  const std::string folder = (home_->path() + "/tabs").toStdString();
-  std::string error;
-  auto data = bench::BenchTarget::create("sqlite:" + folder, {8, 5}, &error);
-  ASSERT_TRUE(data) << error;
-  auto window = Open("sqlite:" + folder);
-  ASSERT_TRUE(window);
-  // Ctrl+W closes it as it closes every window of the program.
-  LookAtTheFieldsDialog(*window, QStringLiteral("ctrl+w"), [](QWidget& dialog) {
-    EXPECT_GT(ExpectListsLaidOut(dialog), 0);
-    ExpectLaidOut(dialog);
-    Grab(dialog, QStringLiteral("gui-fields-dialog-sixteen.png"));
-  });
+// With more systems the tabs take more rows; the dialog grows by them, so
+// that its lists keep at least the height they have with a few systems.
+TEST_F(GuiTest, TheFieldsDialogOfMoreSystemsGrowsWithItsTabRows) {
+  struct Row {
+    int systems;
+    const char* screenshot;
+  };
+  const Row rows[] = {{2, "gui-fields-dialog-four.png"},
+                      {4, "gui-fields-dialog-eight.png"},
+                      {8, "gui-fields-dialog-sixteen.png"}};
+  std::vector<int> heights;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.screenshot);
+    const std::string folder =
+        (home_->path() + "/tabs" + QString::number(row.systems)).toStdString();
+    std::string error;
+    auto data = bench::BenchTarget::create("sqlite:" + folder, {row.systems, 5}, &error);
+    ASSERT_TRUE(data) << error;
+    auto window = Open("sqlite:" + folder);
+    ASSERT_TRUE(window);
+    // Ctrl+W closes it as it closes every window of the program.
+    LookAtTheFieldsDialog(*window, QStringLiteral("ctrl+w"), [&](QWidget& dialog) {
+      heights.push_back(ExpectListsLaidOut(dialog));
+      EXPECT_GT(heights.back(), 0);
+      ExpectLaidOut(dialog);
+      Grab(dialog, QString::fromLatin1(row.screenshot));
+    });
+  }
+  ASSERT_EQ(heights.size(), std::size(rows));
+  EXPECT_GE(heights.back(), heights.front());
+  std::cout << "list heights:";
+  for (int h : heights) std::cout << " " << h;
+  std::cout << "\n";
 }
 
 TEST_F(GuiTest, UnderAChineseLocaleTheHostSpeaksChinese) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "pavex/ui/desktop.h"
+#include "tab_rows_room.h"
 
 namespace pavex::ui::qt {
 
@@ -46,7 +47,19 @@ void Renderer::controlChanged(const Control& control) {
     if (form == nullptr) return;  // the form is not loaded yet
     binding = makeWidget(control, *form);
   }
-  if (binding != nullptr) markDirty(*binding);
+  if (binding == nullptr) return;
+  markDirty(*binding);
+  // The rows of a tab strip move and size the window and its other controls.
+  if (control.kind() != ControlKind::kTabStrip) return;
+  FormBinding& form = *binding->form;
+  const double rowsRoom = FormRowsRoom(*form.form);
+  if (rowsRoom != form.rowsRoom) {
+    form.rowsRoom = rowsRoom;
+    markDirty(form);
+    for (const auto& [_, other] : controls_) {
+      if (other->form == &form) markDirty(*other);
+    }
+  }
 }
 
 FormWindow* Renderer::windowOf(const Form& form) const {

@@ -59,6 +59,7 @@ class Renderer {
     bool placed = false;
     double left = 0, top = 0;  // where it was last placed
     QSize client;
+    double rowsRoom = 0;  // FormRowsRoom when the widgets were last placed
     Qt::WindowFlags flags;
     std::u16string icon;
     std::uint64_t shownOrder = 0;

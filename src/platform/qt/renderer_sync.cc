@@ -7,6 +7,7 @@
 #include "list_view_widget.h"
 #include "pictures.h"
 #include "renderer.h"
+#include "tab_rows_room.h"
 #include "tab_strip_widget.h"
 #include "window_title.h"
 
@@ -122,7 +123,11 @@ void Renderer::syncControl(ControlBinding& binding) {
   QWidget* widget = binding.widget.data();
   if (widget == nullptr) return;
   const Control& control = *binding.control;
-  QRect place = scale_.rect(control.rect());
+  Rect drawn = control.rect();
+  const RowsRoom room = RowsRoomOf(control);
+  drawn.top += room.shift;
+  drawn.height += room.grow;
+  QRect place = scale_.rect(drawn);
   if (InBorderedPicture(control))
     place.translate(scale_.x(kPictureBorder), scale_.y(kPictureBorder));
   place = ClearOfCaption(place, widget->parentWidget());
@@ -185,7 +190,8 @@ void Renderer::syncForm(FormBinding& binding) {
     binding.icon = form.icon();
   }
   window->setFont(ToQFont(form.font()));
-  const QSize client(scale_.x(form.clientWidth()), scale_.y(form.clientHeight()));
+  const QSize client(scale_.x(form.clientWidth()),
+                     scale_.y(form.clientHeight() + FormRowsRoom(form)));
   if (form.borderStyle() == BorderStyle::kSizable) {
     window->setMinimumSize(0, 0);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
