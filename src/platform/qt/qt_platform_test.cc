@@ -118,6 +118,12 @@ class QtPlatformTest : public ::testing::Test {
   QWidget* widget(const Control& c) { return windows.qt().widgetOf(c); }
   QTreeWidget* tree(const ListView& l) { return static_cast<QTreeWidget*>(widget(l)); }
   QRect pixels(const Rect& twips) { return scale.rect(twips); }
+  // Where a control below the dialog's tab strip stands on the window: lower
+  // by the height of the strip's rows beyond the first.
+  QRect belowTabs(const Dialog& dialog, Rect twips) {
+    twips.top += (dialog.tabs.rowCount() - 1) * TabStrip::kRowHeight;
+    return scale.rect(twips);
+  }
   InputMessage posted(InputAction action, std::u16string control, int position = 0) {
     InputMessage m;
     m.action = action;
@@ -142,19 +148,69 @@ class QtPlatformTest : public ::testing::Test {
   std::uint64_t lastId = 0;
 };
 
+// The rows of a tab strip beyond its first make the window taller by their
+// height: what fills the strip's page down to its bottom grows by it (and,
+// within it, what reaches down to its bottom), what stands below moves down.
+TEST_F(QtPlatformTest, TheWindowGrowsByTheTabRowsAndWhatFillsThePageWithIt) {
+  auto form = std::make_shared<TestForm>(u"frmRows");
+  auto& tabs = form->addControl<TabStrip>(u"tabItem");
+  auto& page = form->addControl<PictureBox>(u"Picture1");
+  auto& list = form->addControl<ListView>(u"lstItems", &page);
+  auto& inPage = form->addControl<CommandButton>(u"cmdInPage", &page);
+  auto& below = form->addControl<CommandButton>(u"cmdBelow");
+  form->setClientSize(3300, 3000);
+  tabs.move({120, 90, 3000, 2400});
+  for (const char16_t* caption : {u"合同", u"公文", u"会议", u"客户管理", u"人事档案"}) {
+    ASSERT_TRUE(tabs.add(caption, caption).isOk());
+  }
+  ASSERT_EQ(tabs.rowCount(), 2);
+  page.setBorderStyle(BorderStyle::kNone);
+  page.move({180, 800, 2880, 1600});
+  list.move({0, 0, 1500, 1560});
+  inPage.move({1600, 200, 900, 375});
+  below.move({1000, 2550, 1065, 375});
+  ASSERT_TRUE(form->show(ShowMode::kModeless).isOk());
+  QWidget* window = windows.qt().windowOf(*form);
+  ASSERT_NE(window, nullptr);
+  const double row = TabStrip::kRowHeight;
+  auto grown = [](Rect r, double by) {
+    r.height += by;
+    return r;
+  };
+  auto moved = [](Rect r, double by) {
+    r.top += by;
+    return r;
+  };
+  EXPECT_EQ(window->size(), QSize(scale.x(3300), scale.y(3000 + row)));
+  EXPECT_EQ(widget(tabs)->geometry(), pixels(grown(tabs.rect(), row)));
+  EXPECT_EQ(widget(page)->geometry(), pixels(grown(page.rect(), row)));
+  EXPECT_EQ(widget(list)->geometry(), pixels(grown(list.rect(), row)));
+  EXPECT_EQ(widget(inPage)->geometry(), pixels(inPage.rect()));
+  EXPECT_EQ(widget(below)->geometry(), pixels(moved(below.rect(), row)));
+  // With one row the window has its design's size again.
+  while (tabs.count() > 2) ASSERT_TRUE(tabs.remove(tabs.count()).isOk());
+  ASSERT_EQ(tabs.rowCount(), 1);
+  EXPECT_EQ(windows.qt().windowOf(*form)->size(), QSize(scale.x(3300), scale.y(3000)));
+  EXPECT_EQ(widget(page)->geometry(), pixels(page.rect()));
+  EXPECT_EQ(widget(below)->geometry(), pixels(below.rect()));
+  (void)form->unload();
+}
+
 TEST_F(QtPlatformTest, FormsAndControlsStandAtTheirPixelPlaces) {
   Dialog dialog(log);
   ASSERT_TRUE(dialog.form->show(ShowMode::kModeless).isOk());
   QWidget* window = windows.qt().windowOf(*dialog.form);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->size(), QSize(scale.x(6345), scale.y(4440)));
+  // The window is taller than the design by the tab strip's second row.
+  ASSERT_EQ(dialog.tabs.rowCount(), 2);
+  EXPECT_EQ(window->size(), QSize(scale.x(6345), scale.y(4440 + TabStrip::kRowHeight)));
   EXPECT_EQ(window->windowTitle(), QString::fromUtf8("检索项目设置"));
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::Dialog));
   EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) &&
                !dialog.form->maxButton());
 
-  EXPECT_EQ(widget(dialog.save)->geometry(), pixels(dialog.save.rect()));
+  EXPECT_EQ(widget(dialog.save)->geometry(), belowTabs(dialog, dialog.save.rect()));
   EXPECT_EQ(static_cast<QPushButton*>(widget(dialog.save))->text(), QString::fromUtf8("保存(&S)"));
   EXPECT_EQ(static_cast<QGroupBox*>(widget(dialog.frame))->title(), QString::fromUtf8("可选项目"));
   // Inside its container, as the model places it.
@@ -178,7 +234,7 @@ TEST_F(QtPlatformTest, FormsAndControlsStandAtTheirPixelPlaces) {
   dialog.hidden.setVisible(true);
   dialog.hidden.setEnabled(false);
   EXPECT_EQ(labelText(), QString::fromUtf8("新标签"));
-  EXPECT_EQ(widget(dialog.save)->geometry(), pixels(dialog.save.rect()));
+  EXPECT_EQ(widget(dialog.save)->geometry(), belowTabs(dialog, dialog.save.rect()));
   EXPECT_TRUE(widget(dialog.hidden)->isVisible());
   EXPECT_FALSE(widget(dialog.hidden)->isEnabled());
   // What changes out of sight is shown when it comes into sight.

@@ -47,19 +47,7 @@ void Renderer::controlChanged(const Control& control) {
     if (form == nullptr) return;  // the form is not loaded yet
     binding = makeWidget(control, *form);
   }
-  if (binding == nullptr) return;
-  markDirty(*binding);
-  // The rows of a tab strip move and size the window and its other controls.
-  if (control.kind() != ControlKind::kTabStrip) return;
-  FormBinding& form = *binding->form;
-  const double rowsRoom = FormRowsRoom(*form.form);
-  if (rowsRoom != form.rowsRoom) {
-    form.rowsRoom = rowsRoom;
-    markDirty(form);
-    for (const auto& [_, other] : controls_) {
-      if (other->form == &form) markDirty(*other);
-    }
-  }
+  if (binding != nullptr) markDirty(*binding);
 }
 
 FormWindow* Renderer::windowOf(const Form& form) const {
@@ -160,9 +148,30 @@ void Renderer::scheduleUpdate() {
       updates_.get(), [this] { update(); }, Qt::QueuedConnection);
 }
 
+// The rows of a tab strip move and size the window and its other controls:
+// when a changed strip changes the room its rows take, they all follow.
+void Renderer::markRowsRoomChanges() {
+  std::vector<FormBinding*> changed;
+  for (const ControlBinding* control : dirtyControls_) {
+    if (control->control->kind() != ControlKind::kTabStrip) continue;
+    FormBinding& form = *control->form;
+    const double rowsRoom = FormRowsRoom(*form.form);
+    if (rowsRoom == form.rowsRoom) continue;
+    form.rowsRoom = rowsRoom;
+    changed.push_back(&form);
+  }
+  for (FormBinding* form : changed) {
+    markDirty(*form);
+    for (const auto& [_, other] : controls_) {
+      if (other->form == form) markDirty(*other);
+    }
+  }
+}
+
 void Renderer::update() {
   scheduled_ = false;
   deleteRetired();
+  markRowsRoomChanges();
   std::vector<ControlBinding*> controls = std::move(dirtyControls_);
   dirtyControls_.clear();
   for (ControlBinding* control : controls) {

@@ -77,6 +77,7 @@ class Renderer {
   void scheduleUpdate();
   void deleteRetired();
 
+  void markRowsRoomChanges();
   void syncForm(FormBinding& form);
   void syncControl(ControlBinding& control);
   // Shows the stale contents of CONTROL's descendants (or of every control
