@@ -203,10 +203,15 @@ class GuiTest : public ::testing::Test {
 
   // Types PHRASE into the phrase box as a person does (Ctrl+F, the words,
   // Enter) and waits for the search to end.
+  // The X server hands the keys over in their own time, more so on a busy
+  // machine: wait for the phrase box to have the focus before typing, and
+  // for the words to have arrived before pressing Enter.
   void TypeSearch(MainWindow& window, const QString& phrase) {
     Keys(QStringLiteral("ctrl+f"));
+    EXPECT_TRUE(SpinUntil([&] { return window.phraseBox()->hasFocus(); }));
     Keys(QStringLiteral("BackSpace"));
     Type(phrase);
+    SpinUntil([&] { return window.phraseBox()->currentText() == phrase; }, 3000);
     EXPECT_EQ(window.phraseBox()->currentText(), phrase);
     Keys(QStringLiteral("Return"));
     EXPECT_TRUE(SpinUntil([&] { return window.phraseBox()->isEnabled(); }));
