@@ -23,14 +23,18 @@ endforeach()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# FILE with ".SERVER" before its extension when that file exists, else FILE.
+# FILE with ".SERVER" before its extension when that file exists, else with
+# ".FALLBACK_SERVER" (a server of the same kind: MariaDB for a Galera node)
+# when that exists, else FILE.
 function(server_variant file out)
-  string(REGEX REPLACE "(\\.[a-z]+)$" ".${SERVER}\\1" variant "${file}")
-  if(EXISTS "${variant}")
-    set(${out} "${variant}" PARENT_SCOPE)
-  else()
-    set(${out} "${file}" PARENT_SCOPE)
-  endif()
+  foreach(server ${SERVER} ${FALLBACK_SERVER})
+    string(REGEX REPLACE "(\\.[a-z]+)$" ".${server}\\1" variant "${file}")
+    if(EXISTS "${variant}")
+      set(${out} "${variant}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "${file}" PARENT_SCOPE)
 endfunction()
 
 if(DEFINED SERVER)

@@ -1,8 +1,10 @@
 #include "host/script/db_commands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <iostream>
+#include <thread>
 
 #include "host/script/library_text.h"
 #include "host/script/sql_query.h"
@@ -31,6 +33,19 @@ void DatabaseCommands::addTo(CommandTable& table) {
     tracing_ = args.boolean(0);
     return Outcome::done();
   });
+  table.add("hold", {{ArgKind::kText, "OPERATION"}, {ArgKind::kNumber, "UNIX_SECONDS"}},
+            [this](const CommandArgs& args) { return hold(args.text(0), args.number(1)); });
+}
+
+Outcome DatabaseCommands::hold(const std::string& operation, double unixSeconds) {
+  constexpr double kAtMostAhead = 60;
+  const double now =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  if (unixSeconds - now > kAtMostAhead) {
+    return Outcome::failed("hold: UNIX_SECONDS is more than 60 seconds ahead");
+  }
+  holds_[operation] = unixSeconds;
+  return Outcome::done();
 }
 
 void DatabaseCommands::onTrace(void* context, std::int32_t hdbc, const char* operation,
@@ -45,10 +60,17 @@ void DatabaseCommands::onTrace(void* context, std::int32_t hdbc, const char* ope
 
 void DatabaseCommands::traced(std::int32_t hdbc, const char* operation, const zvz_TraceArg* args,
                               std::int32_t argCount) {
-  if (!tracing_) return;
+  if (!tracing_ && holds_.empty()) return;
   const bool own = std::any_of(own_.begin(), own_.end(),
                                [hdbc](const auto& entry) { return entry.second == hdbc; });
   if (own) return;
+  if (const auto held = holds_.find(operation); held != holds_.end()) {
+    const std::chrono::duration<double> until(held->second);
+    holds_.erase(held);
+    std::this_thread::sleep_until(std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(until)));
+  }
+  if (!tracing_) return;
   nlohmann::ordered_json line = nlohmann::ordered_json::array({"db", operation});
   for (std::int32_t i = 0; i < argCount; ++i) {
     if (args[i].text) {

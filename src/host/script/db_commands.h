@@ -1,5 +1,12 @@
-// The database as the host uses it: the commands "connect", "dbkind", "sql"
-// and "trace".
+// The database as the host uses it: the commands "connect", "dbkind", "sql",
+// "trace" and "hold".
+//
+// ["hold", OPERATION, UNIX_SECONDS]: the next call of OPERATION (a name as
+// traced, "odbc_CommitTrans" say) that the component makes waits, just
+// before it runs, until the real time UNIX_SECONDS (seconds since
+// 1970-01-01 UTC, fractions allowed; at most 60 seconds ahead). Hosts given
+// one instant make that call together, as two users' saves on two servers
+// meet (the tests of a cluster hold both commits so).
 //
 // Connection numbers: `connect` gives the handle that zavazaz returns, which
 // is the number the script passes to Init; the library counts those 1, 2, ...
@@ -37,6 +44,7 @@ class DatabaseCommands {
               std::int32_t argCount);
 
   Outcome connect(const std::string& target);
+  Outcome hold(const std::string& operation, double unixSeconds);
   Outcome runSql(const std::string& database, const std::string& statement);
 
   LineSink& out_;
@@ -44,6 +52,7 @@ class DatabaseCommands {
   std::vector<std::int32_t> connections_;    // opened by `connect`
   std::string lastTarget_;                   // of the last `connect` that succeeded
   std::map<std::string, std::int32_t> own_;  // the runner's connection per target
+  std::map<std::string, double> holds_;      // operation: until when its next call waits
 };
 
 }  // namespace pavex::host

@@ -94,6 +94,9 @@ Status OdbcConnection::setUpSession() {
   for (const std::string& sql : server_->sessionSetup()) {
     if (Status status = OdbcStatement::run(dbc(), sql, &damage_); !status.isOk()) return status;
   }
+  for (const std::string& sql : server_->sessionSetupWhereKnown()) {
+    (void)OdbcStatement::run(dbc(), sql);
+  }
   std::vector<std::string> problems;
   if (Status status = OdbcStatement::readColumn(dbc(), server_->sessionCheck(), &problems);
       !status.isOk()) {

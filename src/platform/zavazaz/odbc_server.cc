@@ -84,6 +84,19 @@ class MariaDbServer final : public OdbcServer {
     };
   }
 
+  std::vector<std::string> sessionSetupWhereKnown() const override {
+    // On a node of a Galera cluster a read waits until the node has applied
+    // every transaction that the cluster committed before it began, so that
+    // a search or a save sees what was saved a moment ago on another node
+    // (the causality wait's "reads" bit). A session that has a wait of its
+    // own (the server's setting, or the connection string's INITSTMT) keeps
+    // it. Servers without Galera support have no such variable.
+    return {
+        "Set Session wsrep_sync_wait ="
+        " If(@@Session.wsrep_sync_wait = 0, 1, @@Session.wsrep_sync_wait)",
+    };
+  }
+
   std::string sessionCheck() const override {
     return "Select Case"
            " When Find_In_Set('NO_BACKSLASH_ESCAPES', @@Session.sql_mode) = 0 Then"

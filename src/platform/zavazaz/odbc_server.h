@@ -70,6 +70,9 @@ class OdbcServer {
 
   // Statements run in order on every new session.
   virtual std::vector<std::string> sessionSetup() const = 0;
+  // Statements run after those where the server knows them; a server that
+  // does not is used without.
+  virtual std::vector<std::string> sessionSetupWhereKnown() const { return {}; }
   // A query of one row and one text column: "" when the session is as the
   // library needs it, else what is wrong with it.
   virtual std::string sessionCheck() const = 0;
