@@ -14,6 +14,9 @@
 //                  (or half-way, when it is shorter): the time from the press
 //                  until SearchSystem returns; compared with the rest of the
 //                  statement, which an uninterruptible one would wait for
+//   host_output,   pavex host and pavex search printing every value of the
+//   search_output  broad search; compared with a C program printing the same
+//                  values from the same statements (see output_cases.h)
 #pragma once
 
 #include <ostream>
