@@ -3,9 +3,10 @@
 # another node of the Galera cluster of `scripts/servers run --cluster`:
 #   tests/cluster/two_node_saves.sh PAVEX ROUNDS WORK
 # Each round two `pavex host` processes, one on node 1 and one on node 2,
-# open the dialog on the same system, each choose another field and save;
-# odd rounds begin both transactions at one instant, even rounds hold both
-# commits and release them together. A save that the cluster refuses (a
+# open the dialog on the same system, choose a field and save; odd rounds
+# begin both transactions at one instant, even rounds hold both commits and
+# release them together. In half of the rounds both users choose the same
+# field: the settings table's unique key lets only one of them store it. A save that the cluster refuses (a
 # conflict at the commit, or its transaction rolled back by the other
 # node's) must say 保存失败 and keep every move pending; the user then saves
 # again. After every round each node's XTJS holds exactly the picks of the
@@ -38,6 +39,7 @@ cat >setup.jsonl <<SETUP
 ["sql", "TESK_SYS", "Create Table SMTN (ST01 VARCHAR(64), ST02 VARCHAR(64), ST08 VARCHAR(64), ST09 VARCHAR(64), ST10 VARCHAR(64), ST11 VARCHAR(64))"]
 ["sql", "TESK_SYS", "Create Table SMCN (SC01 VARCHAR(64), SC02 VARCHAR(64), SC03 VARCHAR(200))"]
 ["sql", "TESK_DATA", "Create Table XTJS (CL00 INTEGER NOT NULL PRIMARY KEY, CLPS INTEGER, JS01 VARCHAR(64), JS02 VARCHAR(64), JS03 VARCHAR(200))"]
+["sql", "TESK_DATA", "Create Unique Index XTJS_PICK On XTJS (JS01, JS02)"]
 ["sql", "TESK_SYS", "Insert Into SMTN Values ('CONTRACT', '合同', 'CT00', 'CT97', 'CT98', 'CT99')"]
 ["sql", "TESK_SYS", "Insert Into SMCN Values $fields"]
 SETUP
@@ -66,6 +68,8 @@ expected=()
 first_failures=0 second_failures=0 resaved=0
 for round in $(seq 1 "$rounds"); do
   if [ $((round % 2)) -eq 1 ]; then held=odbc_BeginTrans; else held=odbc_CommitTrans; fi
+  # Rounds 3-4, 7-8, ...: both users choose the first candidate.
+  overlap=$((((round - 1) / 2) % 2))
   at="$(date +%s.%N | awk '{ printf "%.3f", $1 + 1.2 }')"
   for user in 1 2; do
     target="PAVEX_GALERA${user}_TARGET"
@@ -75,7 +79,7 @@ for round in $(seq 1 "$rounds"); do
 ["Init", 1]
 ["AddChooseItem", "CONTRACT", "合同"]
 ["hold", "$held", $at]
-["ui", "itemclick", "lstCanChoose", $user]
+["ui", "itemclick", "lstCanChoose", $((overlap ? 1 : user))]
 ["ui", "click", "cmdMoveItem", 0]
 ["ui", "click", "cmdSave"]
 ["ui", "click", "cmdSave"]
