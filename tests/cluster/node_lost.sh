@@ -12,28 +12,17 @@
 # Prints "SKIP: ..." without the cluster.
 set -euo pipefail
 pavex="$1" work="$2"
-for variable in PAVEX_GALERA1_TARGET PAVEX_GALERA2_TARGET PAVEX_GALERA3_TARGET PAVEX_SERVERS; do
-  if [ -z "${!variable:-}" ]; then
-    echo "SKIP: $variable is not set (scripts/servers run --cluster -- ctest -L cluster)"
-    exit 0
-  fi
-done
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-"$PAVEX_SERVERS" reset "$PAVEX_SERVERS_DIR" >/dev/null 2>&1
+source "$(dirname "$0")/cluster_support.sh"
+cluster_require PAVEX_GALERA1_TARGET PAVEX_GALERA2_TARGET PAVEX_GALERA3_TARGET PAVEX_SERVERS
+cluster_fresh_work "$work"
 # Whatever happens, node 3 comes back for the tests after this one.
 trap '"$PAVEX_SERVERS" revive "$PAVEX_SERVERS_DIR" galera3 >/dev/null 2>&1 || true' EXIT
 
 cat >setup.jsonl <<SETUP
 ["connect", "$PAVEX_GALERA1_TARGET"]
-["sql", "TESK_SYS", "Create Table SMTN (ST01 VARCHAR(64), ST02 VARCHAR(64), ST08 VARCHAR(64), ST09 VARCHAR(64), ST10 VARCHAR(64), ST11 VARCHAR(64))"]
-["sql", "TESK_SYS", "Create Table SMCN (SC01 VARCHAR(64), SC02 VARCHAR(64), SC03 VARCHAR(200))"]
-["sql", "TESK_DATA", "Create Table XTJS (CL00 INTEGER NOT NULL PRIMARY KEY, CLPS INTEGER, JS01 VARCHAR(64), JS02 VARCHAR(64), JS03 VARCHAR(200))"]
+SETUP
+catalog_tables_jsonl >>setup.jsonl
+cat >>setup.jsonl <<SETUP
 ["sql", "TESK_SYS", "Insert Into SMTN Values ('FIRST', '第一', 'FI00', 'FI97', 'FI98', 'FI99'), ('SECOND', '第二', 'SE00', 'SE97', 'SE98', 'SE99')"]
 ["sql", "TESK_SYS", "Insert Into SMCN Values ('FIRST', 'TITLE', '标题'), ('FIRST', 'BODY', '正文'), ('FIRST', 'NOTE', '备注')"]
 ["sql", "TESK_DATA", "Insert Into XTJS Values (1, 0, 'FIRST', 'TITLE', '标题'), (2, 0, 'SECOND', 'TITLE', '标题')"]

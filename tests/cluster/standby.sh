@@ -9,26 +9,15 @@
 # Prints "SKIP: ..." without the cluster.
 set -euo pipefail
 pavex="$1" work="$2"
-for variable in PAVEX_PG_PRIMARY_TARGET PAVEX_PG_STANDBY_TARGET PAVEX_SERVERS; do
-  if [ -z "${!variable:-}" ]; then
-    echo "SKIP: $variable is not set (scripts/servers run --cluster -- ctest -L cluster)"
-    exit 0
-  fi
-done
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-"$PAVEX_SERVERS" reset "$PAVEX_SERVERS_DIR" >/dev/null 2>&1
+source "$(dirname "$0")/cluster_support.sh"
+cluster_require PAVEX_PG_PRIMARY_TARGET PAVEX_PG_STANDBY_TARGET PAVEX_SERVERS
+cluster_fresh_work "$work"
 
 cat >standby.jsonl <<SCRIPT
 ["connect", "$PAVEX_PG_PRIMARY_TARGET"]
-["sql", "TESK_SYS", "Create Table SMTN (ST01 VARCHAR(64), ST02 VARCHAR(64), ST08 VARCHAR(64), ST09 VARCHAR(64), ST10 VARCHAR(64), ST11 VARCHAR(64))"]
-["sql", "TESK_SYS", "Create Table SMCN (SC01 VARCHAR(64), SC02 VARCHAR(64), SC03 VARCHAR(200))"]
-["sql", "TESK_DATA", "Create Table XTJS (CL00 INTEGER NOT NULL PRIMARY KEY, CLPS INTEGER, JS01 VARCHAR(64), JS02 VARCHAR(64), JS03 VARCHAR(200))"]
+SCRIPT
+catalog_tables_jsonl >>standby.jsonl
+cat >>standby.jsonl <<SCRIPT
 ["sql", "TESK_SYS", "Insert Into SMTN Values ('CONTRACT', '合同', 'CT00', 'CT97', 'CT98', 'CT99')"]
 ["sql", "TESK_SYS", "Insert Into SMCN Values ('CONTRACT', 'TITLE', '标题'), ('CONTRACT', 'PARTY', '甲方')"]
 ["sql", "TESK_DATA", "Insert Into XTJS Values (1, 0, 'CONTRACT', 'TITLE', '标题')"]

@@ -14,20 +14,9 @@
 # reported failure. Prints "SKIP: ..." without the cluster.
 set -euo pipefail
 pavex="$1" rounds="$2" work="$3"
-for variable in PAVEX_GALERA1_TARGET PAVEX_GALERA2_TARGET PAVEX_GALERA3_TARGET PAVEX_SERVERS; do
-  if [ -z "${!variable:-}" ]; then
-    echo "SKIP: $variable is not set (scripts/servers run --cluster -- ctest -L cluster)"
-    exit 0
-  fi
-done
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-"$PAVEX_SERVERS" reset "$PAVEX_SERVERS_DIR" >/dev/null 2>&1
+source "$(dirname "$0")/cluster_support.sh"
+cluster_require PAVEX_GALERA1_TARGET PAVEX_GALERA2_TARGET PAVEX_GALERA3_TARGET PAVEX_SERVERS
+cluster_fresh_work "$work"
 
 # The system CONTRACT with fields F001 ... F(2 x ROUNDS + 2), none chosen.
 fields=""
@@ -36,9 +25,9 @@ for i in $(seq 1 $((2 * rounds + 2))); do
 done
 cat >setup.jsonl <<SETUP
 ["connect", "$PAVEX_GALERA1_TARGET"]
-["sql", "TESK_SYS", "Create Table SMTN (ST01 VARCHAR(64), ST02 VARCHAR(64), ST08 VARCHAR(64), ST09 VARCHAR(64), ST10 VARCHAR(64), ST11 VARCHAR(64))"]
-["sql", "TESK_SYS", "Create Table SMCN (SC01 VARCHAR(64), SC02 VARCHAR(64), SC03 VARCHAR(200))"]
-["sql", "TESK_DATA", "Create Table XTJS (CL00 INTEGER NOT NULL PRIMARY KEY, CLPS INTEGER, JS01 VARCHAR(64), JS02 VARCHAR(64), JS03 VARCHAR(200))"]
+SETUP
+catalog_tables_jsonl >>setup.jsonl
+cat >>setup.jsonl <<SETUP
 ["sql", "TESK_DATA", "Create Unique Index XTJS_PICK On XTJS (JS01, JS02)"]
 ["sql", "TESK_SYS", "Insert Into SMTN Values ('CONTRACT', '合同', 'CT00', 'CT97', 'CT98', 'CT99')"]
 ["sql", "TESK_SYS", "Insert Into SMCN Values $fields"]
