@@ -81,6 +81,29 @@ ZAVAZAZ_API int32_t sysBufferTableMoveNext(int32_t hstmt);
  * becomes empty and the result is 0; else the result is 1. */
 ZAVAZAZ_API int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer);
 
+/* A value of the current row as the library holds it, without a copy: the
+ * read of sysBufferTableGetData for a caller that converts the text itself.
+ * Fills *VIEW with the whole value of column COLUMN (1-based) of the current
+ * row, not cut and not NUL-terminated: LENGTH units of ENCODING at TEXT,
+ *   ZVZ_VIEW_UTF8   bytes of UTF-8 (whatever the process's locale codeset),
+ *   ZVZ_VIEW_UTF16  16-bit units of UTF-16 (as an ODBC driver's wide text);
+ * the encoding may differ from value to value. A NULL value gives LENGTH 0,
+ * a number its usual text (42, 2.5). The text stays valid until the next
+ * call on the statement or on its connection, and the library owns it. With
+ * no current row, a bad column, a bad handle or a NULL VIEW the result is 0
+ * (the reason in zvz_LastError, as sysBufferTableGetData gives it) and
+ * *VIEW, if given, is an empty text; else the result is 1. The trace hook and the fault
+ * injector see the call as the sysBufferTableGetData of its column that it
+ * stands for, so a component that reads with it shows the same trace. */
+#define ZVZ_VIEW_UTF8 1
+#define ZVZ_VIEW_UTF16 2
+typedef struct zvz_ValueView {
+  const void* text;
+  int32_t length;   /* in units of ENCODING */
+  int32_t encoding; /* ZVZ_VIEW_UTF8 or ZVZ_VIEW_UTF16 */
+} zvz_ValueView;
+ZAVAZAZ_API int32_t zvz_GetValueView(int32_t hstmt, int32_t column, zvz_ValueView* view);
+
 /* Releases a statement. Freeing an unknown or already freed handle does
  * nothing. Returns 1 when a statement was released. */
 ZAVAZAZ_API int32_t odbc_FreeStmtHandle(int32_t hstmt);
@@ -267,7 +290,8 @@ typedef struct zvz_TraceArg {
  * and the statement's connection for statement calls, 0 for an unknown
  * statement). sysBufferTableGetData shows its column, not its buffer. A call
  * that the fault injector makes fail is traced too. The zvz_ calls are not
- * traced. The arguments are valid during the call only. */
+ * traced, except zvz_GetValueView, as the sysBufferTableGetData it stands
+ * for. The arguments are valid during the call only. */
 typedef void (*zvz_TraceFn)(void* context, int32_t hdbc, const char* operation,
                             const zvz_TraceArg* args, int32_t argCount);
 

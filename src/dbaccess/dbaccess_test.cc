@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -176,6 +177,54 @@ TEST(FetchBuffer, ValuesOfUpTo1024CharactersComeBackWholeInEveryScript) {
     stmt.reset();
     zvz_Disconnect(hdbc);
   }
+  std::filesystem::remove_all(dir);
+}
+
+// What the buffer makes of a value as the library writes it into 4096
+// blanks: its first 1024 characters up to a NUL, less the blanks.
+std::u16string throughTheBuffer(std::int32_t hstmt, std::int32_t column) {
+  std::string narrow(FetchBuffer::kBytes, ' ');
+  (void)Library::getData(hstmt, column, narrow.data());
+  narrow.resize(std::strlen(narrow.c_str()));
+  narrow.resize(text::utf8PrefixLength(narrow, FetchBuffer::kCharacters));
+  return cutAtNull(text::fromUtf8(narrow));
+}
+
+// The value read as the library holds it is cut as the buffer would cut it,
+// whatever its bytes.
+TEST(FetchBuffer, ReadsEveryValueAsTheBufferedReadGivesIt) {
+  const struct {
+    const char* name;
+    std::string expression;  // of the value, in SQLite
+  } rows[] = {
+      {"a NUL inside", "'ab' || char(0) || 'cd'"},
+      {"blanks around a NUL", "'  ab ' || char(0) || ' cd'"},
+      {"ill-formed bytes", "Cast(x'61FF80E4B8' As Text)"},
+      {"5000 continuation bytes",
+       "Cast(zeroblob(0) || x'" + std::string(2 * 5000, '8') + "' As Text)"},
+      {"a four-byte character across the buffer's end",
+       "'" + std::string(4094, 'x') + "' || '😀' || 'y'"},
+      {"a cut sequence at the buffer's end",
+       "'" + std::string(4095, 'x') + "' || Cast(x'E4B8' As Text)"},
+      {"only blanks", "'     '"},
+      {"a number", "2.5"},
+  };
+  const auto dir = TestFolder("pavex-dbaccess-view-test");
+  std::filesystem::remove_all(dir);
+  const std::int32_t hdbc = zvz_Connect(("sqlite:" + dir.string()).c_str());
+  ASSERT_GT(hdbc, 0);
+  FetchBuffer buffer;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Statement stmt(Library::execQuery(hdbc, text::fromUtf8("Select " + row.expression)));
+    ASSERT_TRUE(stmt.isOpen()) << text::toUtf8(Library::lastError(hdbc));
+    ASSERT_NE(Library::moveToFirstRow(stmt.handle(), 1), 0);
+    EXPECT_EQ(buffer.fetch(stmt.handle(), 1), 1);
+    EXPECT_TRUE(buffer.value() == throughTheBuffer(stmt.handle(), 1));
+  }
+  EXPECT_EQ(buffer.fetch(999, 1), 0) << "an unknown statement";
+  EXPECT_EQ(buffer.value(), u"");
+  zvz_Disconnect(hdbc);
   std::filesystem::remove_all(dir);
 }
 

@@ -9,7 +9,70 @@ namespace pavex::dbaccess {
 
 FetchBuffer::FetchBuffer() { narrow_[0] = '\0'; }
 
+namespace {
+
+// In UTF-8 a blank is the byte 0x20 and nothing else makes U+0020, so the
+// blanks are cut before the value is decoded.
+std::string_view withoutBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Whether TEXT holds a surrogate, paired or not: only such a text may change
+// on its way through UTF-8 (a lone half becomes U+FFFD).
+bool holdsSurrogate(std::u16string_view text) {
+  for (const char16_t unit : text) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::int32_t FetchBuffer::fetch(std::int32_t hstmt, std::int32_t column) {
+  // Where narrow text is another codeset than UTF-8 the value takes the
+  // library's narrow form on its way, as the buffer has always held it.
+  if (!text::narrowIsUtf8()) return fetchNarrow(hstmt, column);
+  ValueView view;
+  const std::int32_t result = Library::getValueView(hstmt, column, &view);
+  if (view.wide) {
+    takeUtf16(view.utf16);
+  } else {
+    takeUtf8(view.utf8);
+  }
+  return result;
+}
+
+void FetchBuffer::takeUtf8(std::string_view value) {
+  // What the buffer would hold of it: no more than its bytes, cut at a
+  // character boundary, up to a NUL, and then no more than 1024 characters
+  // (fewer bytes than characters need no count).
+  if (value.size() > kBytes) value = value.substr(0, text::utf8FittingLength(value, kBytes));
+  value = value.substr(0, value.find('\0'));
+  if (value.size() > kCharacters)
+    value = value.substr(0, text::utf8PrefixLength(value, kCharacters));
+  text::fromUtf8(withoutBlanks(value), &value_);
+}
+
+void FetchBuffer::takeUtf16(std::u16string_view value) {
+  // A text of no more than 1024 units without surrogates is no more than
+  // 1024 characters of at most three UTF-8 bytes each: it fits the buffer
+  // and comes back from UTF-8 as it was. Any other takes the UTF-8 road.
+  if (value.size() > kCharacters || holdsSurrogate(value)) {
+    text::toUtf8(value, &utf8_);
+    return takeUtf8(utf8_);
+  }
+  value = value.substr(0, value.find(u'\0'));
+  const std::size_t first = value.find_first_not_of(u' ');
+  if (first == std::u16string_view::npos) {
+    value_.clear();
+    return;
+  }
+  value_.assign(value.substr(first, value.find_last_not_of(u' ') - first + 1));
+}
+
+std::int32_t FetchBuffer::fetchNarrow(std::int32_t hstmt, std::int32_t column) {
   // Blanks again: the library wrote only the value and its NUL, so only
   // those bytes are blanked; the rest still are.
   std::memset(narrow_, ' ', written_);
@@ -19,23 +82,9 @@ std::int32_t FetchBuffer::fetch(std::int32_t hstmt, std::int32_t column) {
   // the value is converted back.
   const std::size_t length = ::strnlen(narrow_, kBytes);
   written_ = length < kBytes ? length + 1 : kBytes;
-  std::string_view narrow(narrow_, length);
-  if (text::narrowIsUtf8()) {
-    // No more bytes than characters: no more than 1024 characters either.
-    if (length > kCharacters)
-      narrow = narrow.substr(0, text::utf8PrefixLength(narrow, kCharacters));
-    // In UTF-8 a blank is the byte 0x20 and nothing else makes U+0020, so the
-    // blanks are cut before the value is decoded, and the text holds no NUL.
-    const std::size_t first = narrow.find_first_not_of(' ');
-    narrow = first == std::string_view::npos
-                 ? std::string_view()
-                 : narrow.substr(first, narrow.find_last_not_of(' ') - first + 1);
-    text::fromUtf8(narrow, &value_);
-  } else {
-    text::fromNarrow(narrow, &value_);
-    if (value_.size() > kCharacters) value_.resize(text::utf16PrefixLength(value_, kCharacters));
-    cutAtNull(&value_);
-  }
+  text::fromNarrow(std::string_view(narrow_, length), &value_);
+  if (value_.size() > kCharacters) value_.resize(text::utf16PrefixLength(value_, kCharacters));
+  cutAtNull(&value_);
   return result;
 }
 

@@ -3,14 +3,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pavex::dbaccess {
 
-// A buffer of 1024 characters. Each fetch hands the library blanks enough
-// for 1024 characters in any narrow encoding (four bytes each) to write the
-// value into, and takes back the first 1024 characters (code points) of what
-// it wrote: a value of up to 1024 characters comes back whole, whatever its
-// script, and a longer one is cut at a character boundary.
+// A buffer of 1024 characters. Each fetch takes the first 1024 characters
+// (code points) of what the library writes of a value into blanks enough
+// for 1024 characters in any narrow encoding (four bytes each): a value of
+// up to 1024 characters comes back whole, whatever its script, and a longer
+// one is cut at a character boundary. Where narrow text is UTF-8 the buffer
+// is not written: the value is read as the library holds it and cut as the
+// buffer would cut it, then decoded once.
 class FetchBuffer {
  public:
   static constexpr int kCharacters = 1024;
@@ -27,11 +30,18 @@ class FetchBuffer {
   const std::u16string& value() const { return value_; }
 
  private:
+  // The value as the library holds it, cut and trimmed into value_.
+  void takeUtf8(std::string_view value);
+  void takeUtf16(std::u16string_view value);
+  // The read through the buffer, in the library's narrow codeset.
+  std::int32_t fetchNarrow(std::int32_t hstmt, std::int32_t column);
+
   char narrow_[kBytes + 1];
   // The bytes at the start of narrow_ that the last fetch wrote (its value
   // and NUL): all the others are still blanks.
   std::size_t written_ = kBytes;
   std::u16string value_;
+  std::string utf8_;  // of a wide value that takes the UTF-8 road
 };
 
 // CutAtNull: the text before the first NUL (all of it if none), without

@@ -26,6 +26,14 @@ struct Failure {
   bool failed() const { return kind != CallFailure::kNone; }
 };
 
+// A value of the current row as the library holds it, valid until the next
+// library call on its statement or connection.
+struct ValueView {
+  bool wide = false;
+  std::string_view utf8;      // unless wide
+  std::u16string_view utf16;  // when wide
+};
+
 class Library {
  public:
   static std::int32_t dbsFlag();
@@ -38,6 +46,9 @@ class Library {
   // moveNext, every other kind with moveFirst. Nonzero: a row is current.
   static std::int32_t moveToFirstRow(std::int32_t hstmt, std::int32_t dbsKind);
   static std::int32_t getData(std::int32_t hstmt, std::int32_t column, char* buffer);
+  // The same read, as the library holds the whole value (zvz_GetValueView):
+  // UTF-8 whatever the locale's codeset, or UTF-16. Empty when it gives 0.
+  static std::int32_t getValueView(std::int32_t hstmt, std::int32_t column, ValueView* view);
   static std::int32_t freeStatement(std::int32_t hstmt);
   // A statement without rows, in the open transaction.
   static std::int32_t execStatement(std::int32_t hdbc, std::u16string_view sql);

@@ -239,6 +239,42 @@ std::size_t utf16PrefixLength(std::u16string_view utf16, std::size_t count) {
   return utf16.size();
 }
 
+namespace {
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the UTF-8 character at the start of TEXT (not empty), 1 for
+// a byte that does not begin a well-formed sequence.
+std::size_t utf8CharacterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 1;
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  } else if (lead >= 0xE0) {
+    length = lead <= 0xEF ? 3 : 1;
+  } else if (lead >= 0xC2) {
+    length = 2;
+  }
+  if (length > text.size()) return 1;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!isContinuation(static_cast<unsigned char>(text[i]))) return 1;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::size_t utf8FittingLength(std::string_view utf8, std::size_t limit) {
+  if (utf8.size() <= limit) return utf8.size();
+  std::size_t end = 0;
+  while (end < utf8.size()) {
+    const std::size_t length = utf8CharacterLength(utf8.substr(end));
+    if (end + length > limit) break;
+    end += length;
+  }
+  return end;
+}
+
 std::int64_t roundHalfEven(double value) {
   // nearbyint rounds in the current rounding mode, which is to-nearest-even
   // unless someone changed it; rint/nearbyint both honour it.

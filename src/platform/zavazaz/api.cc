@@ -37,6 +37,22 @@ zavazaz::Statement* backendOfStatement(const Call& call) {
   return entry ? entry->backend.get() : nullptr;
 }
 
+// The statement whose current row has a column COLUMN, or nullptr once the
+// call has failed, saying why.
+zavazaz::Statement* readableStatement(const Call& call, int32_t column) {
+  zavazaz::Statement* statement = backendOfStatement(call);
+  if (!statement) return nullptr;
+  if (!statement->hasRow()) {
+    call.fail("no current row");
+    return nullptr;
+  }
+  if (column < 1 || column > statement->columnCount()) {
+    call.fail("no column " + std::to_string(column));
+    return nullptr;
+  }
+  return statement;
+}
+
 using Move = zavazaz::Status (zavazaz::Statement::*)(zavazaz::Row*);
 
 int32_t move(int32_t hstmt, const char* operation, Move how) {
@@ -112,14 +128,10 @@ int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
   return guarded(0, [&]() -> int32_t {
     const Call call = Call::onStatement(hstmt, "sysBufferTableGetData", {numberArg(column)});
     if (!buffer) return call.fail("no buffer");
-    zavazaz::Statement* statement = backendOfStatement(call);
-    const bool readable =
-        statement && statement->hasRow() && column >= 1 && column <= statement->columnCount();
-    if (!readable) {
+    zavazaz::Statement* statement = readableStatement(call, column);
+    if (!statement) {
       buffer[0] = '\0';
-      if (!statement) return 0;
-      if (!statement->hasRow()) return call.fail("no current row");
-      return call.fail("no column " + std::to_string(column));
+      return 0;
     }
     // The value is read where the backend holds it and handed out as it is
     // where narrow text is UTF-8: nothing is copied or allocated on the way.
@@ -136,6 +148,29 @@ int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
     const size_t length = zavazaz::fittingLength(narrow, room);
     if (length > 0) std::memcpy(buffer, narrow.data(), length);  // a NULL's view has no data
     buffer[length] = '\0';
+    return call.check(zavazaz::Status::ok()) ? 1 : 0;
+  });
+}
+
+int32_t zvz_GetValueView(int32_t hstmt, int32_t column, zvz_ValueView* view) {
+  return guarded(0, [&]() -> int32_t {
+    // The read that sysBufferTableGetData makes, and traced as such.
+    const Call call = Call::onStatement(hstmt, "sysBufferTableGetData", {numberArg(column)});
+    if (!view) return call.fail("no view");
+    *view = zvz_ValueView{"", 0, ZVZ_VIEW_UTF8};
+    zavazaz::Statement* statement = readableStatement(call, column);
+    if (!statement) return 0;
+    zavazaz::Statement::HeldText held;
+    (void)statement->heldText(column, &held);  // NULL reads as ""
+    const size_t units = held.wide ? held.utf16.size() : held.utf8.size();
+    if (units > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+      return call.fail("the value is longer than a view can tell");
+    }
+    if (units > 0) {
+      view->text = held.wide ? static_cast<const void*>(held.utf16.data()) : held.utf8.data();
+      view->length = static_cast<int32_t>(units);
+      view->encoding = held.wide ? ZVZ_VIEW_UTF16 : ZVZ_VIEW_UTF8;
+    }
     return call.check(zavazaz::Status::ok()) ? 1 : 0;
   });
 }

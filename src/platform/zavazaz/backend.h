@@ -65,6 +65,21 @@ class Statement {
     return value;
   }
 
+  // A value as the backend holds it: UTF-8, or UTF-16 where the backend
+  // keeps a driver's wide text.
+  struct HeldText {
+    bool wide = false;
+    std::string_view utf8;      // unless wide
+    std::u16string_view utf16;  // when wide
+  };
+  // REQUIRES: as for text().
+  // The value as held, valid until the next call on the statement. This one
+  // gives textView's UTF-8.
+  virtual Value heldText(int32_t column, HeldText* text) {
+    text->wide = false;
+    return textView(column, &text->utf8);
+  }
+
   // REQUIRES: as for text().
   // How the column's value is stored. This one can tell only NULL from the
   // rest, which it calls text; a backend that knows numbers says so.

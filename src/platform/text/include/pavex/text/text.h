@@ -37,6 +37,10 @@ bool narrowIsUtf8();
 // split: a UTF-8 sequence stays whole, and so does a surrogate pair.
 std::size_t utf8PrefixLength(std::string_view utf8, std::size_t count);
 std::size_t utf16PrefixLength(std::u16string_view utf16, std::size_t count);
+// The length of the longest start of UTF8 that holds at most LIMIT bytes and
+// ends at a character boundary. A byte that does not begin a well-formed
+// sequence counts as a character of one byte.
+std::size_t utf8FittingLength(std::string_view utf8, std::size_t limit);
 
 // Upper case by the simple (one to one) Unicode case mapping, the same in
 // every locale. The result has the same length in UTF-16 code units whenever
