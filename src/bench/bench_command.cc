@@ -1,5 +1,7 @@
 #include "bench/bench_command.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "bench/bench_corpus.h"
 #include "bench/bench_options.h"
 #include "bench/bench_target.h"
+#include "host/tools/progress_line.h"
 #include "hostkit/window_backend.h"
 #include "pavex/ui/desktop.h"
 
@@ -55,8 +58,19 @@ int RunBench(std::span<const std::string> args, std::ostream& out, std::ostream&
   }
   const WindowsInUse windows(std::move(backend));
   err << "pavex bench: building the data set\n";
+  // On a terminal, how far the records are; never beside --json's object.
+  const host::ProgressMode mode = options.format == OutputFormat::kJson
+                                      ? host::ProgressMode::kNever
+                                      : host::DecidedMode(host::ProgressMode::kAuto, STDERR_FILENO);
+  host::ProgressLine progress(err, mode, host::ProgressLine::Clock::now());
   std::unique_ptr<BenchTarget> target =
-      BenchTarget::create(options.target, {options.systems, options.records}, &error);
+      BenchTarget::create(options.target, {options.systems, options.records}, &error,
+                          [&](std::int64_t written, std::int64_t total) {
+                            progress.update("pavex bench: " + std::to_string(written) + " of " +
+                                                std::to_string(total) + " records written",
+                                            host::ProgressLine::Clock::now());
+                          });
+  progress.clear();
   if (!target) {
     err << "pavex bench: " << error << '\n';
     return kFailure;

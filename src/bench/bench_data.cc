@@ -67,7 +67,13 @@ bool WriteCatalog(const std::vector<BenchSystem>& systems, DataSetSink& sink) {
   return sink.endRows();
 }
 
-bool WriteRecords(int system, const BenchSystem& table, int records, DataSetSink& sink) {
+// How often WriteDataSet tells its progress, in records.
+constexpr int kProgressStep = 5000;
+
+// The records of the table of system number SYSTEM; *written counts them
+// for PROGRESS, out of TOTAL.
+bool WriteRecords(int system, const BenchSystem& table, int records, DataSetSink& sink,
+                  const WriteProgress& progress, std::int64_t total, std::int64_t* written) {
   std::vector<std::string> columns = {kIdColumn};
   for (int i = 0; i < kTextColumns; ++i) columns.push_back(TextColumn(i));
   if (!sink.beginRows(kDataDatabase, table.table, columns)) return false;
@@ -80,6 +86,7 @@ bool WriteRecords(int system, const BenchSystem& table, int records, DataSetSink
       cells[i + 1] = record[i] ? Cell::of(std::string_view(*record[i])) : Cell::null();
     }
     if (!sink.row(cells)) return false;
+    if (++*written % kProgressStep == 0 && progress) progress(*written, total);
   }
   return sink.endRows();
 }
@@ -102,7 +109,7 @@ std::vector<BenchSystem> BenchTwins(int systems) {
   return all;
 }
 
-bool WriteDataSet(const DataSetShape& shape, DataSetSink& sink) {
+bool WriteDataSet(const DataSetShape& shape, DataSetSink& sink, const WriteProgress& progress) {
   for (const host::TableDefinition& table : host::StoredTables()) {
     if (!sink.execute(table.database, table.createStatement)) return false;
     if (!table.keyStatement.empty() && !sink.execute(table.database, table.keyStatement)) {
@@ -115,8 +122,13 @@ bool WriteDataSet(const DataSetShape& shape, DataSetSink& sink) {
   }
   if (!WriteCatalog(all, sink)) return false;
   const std::vector<BenchSystem> tables = BenchSystems(shape.systems);
+  const std::int64_t total = static_cast<std::int64_t>(shape.systems) * shape.records;
+  std::int64_t written = 0;
   for (size_t k = 0; k < tables.size(); ++k) {
-    if (!WriteRecords(static_cast<int>(k + 1), tables[k], shape.records, sink)) return false;
+    if (!WriteRecords(static_cast<int>(k + 1), tables[k], shape.records, sink, progress, total,
+                      &written)) {
+      return false;
+    }
   }
   return true;
 }

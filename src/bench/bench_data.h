@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,9 +61,14 @@ class DataSetSink {
   virtual std::string error() const = 0;
 };
 
+// Told how far the records are written: WRITTEN of TOTAL (of every system).
+using WriteProgress = std::function<void(std::int64_t written, std::int64_t total)>;
+
 // Writes the whole data set of SHAPE to SINK: the stored tables (SMTN, SMCN,
-// XTJS), the systems' tables and their twins, then every row.
-[[nodiscard]] bool WriteDataSet(const DataSetShape& shape, DataSetSink& sink);
+// XTJS), the systems' tables and their twins, then every row, telling
+// PROGRESS (when given) every few thousand records.
+[[nodiscard]] bool WriteDataSet(const DataSetShape& shape, DataSetSink& sink,
+                                const WriteProgress& progress = {});
 
 // The statements that drop what WriteDataSet made in DATABASE, views first.
 std::vector<std::string> DropStatements(const DataSetShape& shape, std::string_view database);

@@ -73,6 +73,20 @@ TEST_F(BenchDataTest, WrittenStraightIntoTheFiles) {
   expectTheDataSet();
 }
 
+// The progress line of pavex bench is drawn from these calls.
+TEST_F(BenchDataTest, TellsHowManyRecordsAreWritten) {
+  std::string error;
+  auto sink = SqliteDataSink::open(folder_, &error);
+  ASSERT_TRUE(sink) << error;
+  std::vector<std::pair<std::int64_t, std::int64_t>> told;
+  ASSERT_TRUE(WriteDataSet({2, 6000}, *sink, [&](std::int64_t written, std::int64_t total) {
+    told.emplace_back(written, total);
+  })) << sink->error();
+  const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {{5000, 12000},
+                                                                       {10000, 12000}};
+  EXPECT_EQ(told, expected);
+}
+
 TEST_F(BenchDataTest, WrittenThroughTheLibraryAndDroppedAgain) {
   connect();
   std::string error;

@@ -12,6 +12,7 @@
 #include "bench/odbc_attributes.h"
 #include "bench/sqlite_data_sink.h"
 #include "hostkit/db_connection.h"
+#include "hostkit/stored_tables.h"
 #include "zavazaz/zavazaz.h"
 
 namespace pavex::bench {
@@ -62,7 +63,8 @@ std::string FolderProblem(const std::string& directory) {
 }  // namespace
 
 std::unique_ptr<BenchTarget> BenchTarget::create(const std::string& target,
-                                                 const DataSetShape& shape, std::string* error) {
+                                                 const DataSetShape& shape, std::string* error,
+                                                 const WriteProgress& progress) {
   std::unique_ptr<BenchTarget> made(new BenchTarget());
   made->shape_ = shape;
   bool built;
@@ -72,7 +74,7 @@ std::unique_ptr<BenchTarget> BenchTarget::create(const std::string& target,
     made->cleanup_ = Cleanup::kRemoveFolder;
     made->folder_ = folder;
     made->place_ = "SQLite in a temporary folder";
-    built = made->buildOnSqlite(folder, error);
+    built = made->buildOnSqlite(folder, progress, error);
   } else if (target.starts_with("sqlite:")) {
     const std::string folder = target.substr(7);
     if (std::string problem = FolderProblem(folder); !problem.empty()) {
@@ -82,18 +84,19 @@ std::unique_ptr<BenchTarget> BenchTarget::create(const std::string& target,
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     made->place_ = "SQLite in " + folder;
-    built = made->buildOnSqlite(folder, error);
+    built = made->buildOnSqlite(folder, progress, error);
   } else {
-    built = made->buildOnServer(target, error);
+    built = made->buildOnServer(target, progress, error);
   }
   return built ? std::move(made) : nullptr;
 }
 
-bool BenchTarget::buildOnSqlite(const std::string& directory, std::string* error) {
+bool BenchTarget::buildOnSqlite(const std::string& directory, const WriteProgress& progress,
+                                std::string* error) {
   {
     std::unique_ptr<SqliteDataSink> sink = SqliteDataSink::open(directory, error);
     if (!sink) return false;
-    if (!WriteDataSet(shape_, *sink) || !sink->commit()) {
+    if (!WriteDataSet(shape_, *sink, progress) || !sink->commit()) {
       *error = "writing the data set failed: " + sink->error();
       return false;
     }
@@ -109,7 +112,8 @@ bool BenchTarget::buildOnSqlite(const std::string& directory, std::string* error
   return floor_ != nullptr;
 }
 
-bool BenchTarget::buildOnServer(const std::string& target, std::string* error) {
+bool BenchTarget::buildOnServer(const std::string& target, const WriteProgress& progress,
+                                std::string* error) {
   // The library first: a target it cannot reach is told in its own words,
   // before a server's client tries what may be no connection string of its.
   hdbc_ = zvz_Connect(target.c_str());
@@ -121,10 +125,12 @@ bool BenchTarget::buildOnServer(const std::string& target, std::string* error) {
   // compare with.
   const std::string connection = target.substr(5);
   if (IsMariaDbConnection(connection)) {
+    engine_ = Engine::kMariaDb;
     floor_ = OpenMariaDbFloor(connection, error);
     floorName_ = "MariaDB Connector/C " + MariaDbClientVersion();
     place_ = "MariaDB through ODBC";
   } else {
+    engine_ = Engine::kPostgreSql;
     floor_ = OpenPostgresFloor(connection, error);
     floorName_ = "PostgreSQL libpq " + std::to_string(PQlibVersion());
     place_ = "PostgreSQL through ODBC";
@@ -138,12 +144,27 @@ bool BenchTarget::buildOnServer(const std::string& target, std::string* error) {
   std::unique_ptr<LibraryDataSink> sink = LibraryDataSink::open(hdbc_, error);
   if (!sink) return false;
   // Nothing is dropped unless this run made it: a failed write is rolled back.
-  if (!WriteDataSet(shape_, *sink) || !sink->commit()) {
+  if (!WriteDataSet(shape_, *sink, progress) || !sink->commit()) {
     *error =
         "writing the data set failed (are the bench's tables there already?): " + sink->error();
     return false;
   }
   cleanup_ = Cleanup::kDropTables;
+  return engine_ != Engine::kPostgreSql || analyze(error);
+}
+
+bool BenchTarget::analyze(std::string* error) {
+  if (sysUseDataBase(hdbc_, host::kDataDatabase) == 0) {
+    *error = "cannot use the data set's database: " + LibraryError(hdbc_);
+    return false;
+  }
+  for (const BenchSystem& system : BenchSystems(shape_.systems)) {
+    const std::string sql = "Analyze " + system.table;
+    if (odbc_ExecSQL(hdbc_, sql.c_str()) == 0) {
+      *error = "gathering the statistics of " + system.table + " failed: " + LibraryError(hdbc_);
+      return false;
+    }
+  }
   return true;
 }
 

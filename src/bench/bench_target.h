@@ -20,8 +20,10 @@ class BenchTarget {
   // libpq or Connector/C) whose databases do not hold the bench's tables yet
   // (they are dropped again at the end). nullptr with *error set on failure;
   // what was made is then taken away again.
+  // PROGRESS, when given, is told how far the records are written.
   static std::unique_ptr<BenchTarget> create(const std::string& target, const DataSetShape& shape,
-                                             std::string* error);
+                                             std::string* error,
+                                             const WriteProgress& progress = {});
   ~BenchTarget();
   BenchTarget(const BenchTarget&) = delete;
   BenchTarget& operator=(const BenchTarget&) = delete;
@@ -35,14 +37,23 @@ class BenchTarget {
   const std::string& place() const { return place_; }
   // The target as zvz_Connect takes it, for the pavex command.
   const std::string& target() const { return target_; }
+  // The database engine the data set is on.
+  enum class Engine { kSqlite, kPostgreSql, kMariaDb };
+  Engine engine() const { return engine_; }
 
  private:
   enum class Cleanup { kNone, kRemoveFolder, kDropTables };
   BenchTarget() = default;
-  bool buildOnSqlite(const std::string& directory, std::string* error);
-  bool buildOnServer(const std::string& target, std::string* error);
+  bool buildOnSqlite(const std::string& directory, const WriteProgress& progress,
+                     std::string* error);
+  bool buildOnServer(const std::string& target, const WriteProgress& progress, std::string* error);
+  // Gathers PostgreSQL's statistics of the systems' tables, which a
+  // database in use has (its autovacuum gathers them), so that the planner
+  // chooses as it would there.
+  bool analyze(std::string* error);
 
   DataSetShape shape_;
+  Engine engine_ = Engine::kSqlite;
   Cleanup cleanup_ = Cleanup::kNone;
   std::string folder_;
   std::int32_t hdbc_ = 0;
