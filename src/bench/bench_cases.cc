@@ -12,6 +12,7 @@
 #include "bench/component_driver.h"
 #include "bench/event_sinks.h"
 #include "bench/output_cases.h"
+#include "bench/selective_indexed.h"
 #include "bench/statement_log.h"
 #include "pavex/text/text.h"
 #include "search/result_list.h"
@@ -213,6 +214,9 @@ bool Cases::run(BenchReport* report, std::string* error) {
     log_ << "pavex bench: run " << run << " of " << options_.runs << "\n";
     if (!runOnce(run, error)) return false;
   }
+  log_ << "pavex bench: selective_indexed\n";
+  CaseResult indexed;
+  if (!MeasureSelectiveIndexed(target_, *early_, options_, log_, &indexed, error)) return false;
   log_ << "pavex bench: measuring the result list\n";
   if (!measureMemory(report, error)) return false;
 
@@ -231,6 +235,7 @@ bool Cases::run(BenchReport* report, std::string* error) {
        "the same values as JSON lines, by a C program on " + target_.floorName()},
       {"search_output", Median(component_["search_output"]), Median(floor_["search_output"]),
        "the same values as lines of text, by a C program on " + target_.floorName()},
+      indexed,
   };
   return true;
 }

@@ -39,8 +39,20 @@ class Choices {
   std::uint64_t state_;
 };
 
-Choices RecordChoices(int system, int number) {
-  return Choices((static_cast<std::uint64_t>(system) << 32) ^ static_cast<std::uint32_t>(number));
+std::uint64_t RecordSeed(int system, int number) {
+  return (static_cast<std::uint64_t>(system) << 32) ^ static_cast<std::uint32_t>(number);
+}
+
+Choices RecordChoices(int system, int number) { return Choices(RecordSeed(system, number)); }
+
+// The rare word's column in a record, or -1 for none. It is drawn from a
+// sequence of its own, so that every other value stays as it was before
+// the word was added.
+int RareColumn(int system, int number) {
+  constexpr std::uint64_t kRareSequence = 0x52617265ull << 40;
+  Choices choices(RecordSeed(system, number) ^ kRareSequence);
+  if (choices.below(1000) != 0) return -1;
+  return choices.below(kTextColumns);
 }
 
 // Where a record's planted words go: a column each, or -1 for none.
@@ -90,6 +102,7 @@ std::string Joined(const std::vector<std::string>& words) {
 void MakeRecord(int system, int number, BenchRecord* record) {
   Choices choices = RecordChoices(system, number);
   const Plan plan = PlanOf(choices);
+  const int rare = RareColumn(system, number);
   for (int column = 0; column < kTextColumns; ++column) {
     std::vector<std::string> words = Words(choices);
     const bool null = choices.below(20) == 0;
@@ -98,6 +111,7 @@ void MakeRecord(int system, int number, BenchRecord* record) {
     if (plan.selective == column) planted.emplace_back(kSelectiveWord);
     if (plan.broad == column) planted.emplace_back(kBroadWord);
     if (plan.narrow == column) planted.emplace_back(kNarrowWord);
+    if (rare == column) planted.emplace_back(kRareWord);
     words.insert(words.begin() + at, planted.begin(), planted.end());
     if (null && planted.empty()) {
       (*record)[column].reset();
@@ -110,7 +124,7 @@ void MakeRecord(int system, int number, BenchRecord* record) {
 PlantedWords PlantedIn(int system, int number) {
   Choices choices = RecordChoices(system, number);
   const Plan plan = PlanOf(choices);
-  return {plan.selective >= 0, plan.broad >= 0, plan.narrow >= 0};
+  return {plan.selective >= 0, plan.broad >= 0, plan.narrow >= 0, RareColumn(system, number) >= 0};
 }
 
 }  // namespace pavex::bench

@@ -19,6 +19,9 @@ inline constexpr int kTextColumns = 8;
 inline constexpr char kSelectiveWord[] = "罕见词";
 inline constexpr char kBroadWord[] = "合同";
 inline constexpr char kNarrowWord[] = "甲方";
+// A rare word, for the indexed search: in about one record in a thousand.
+// Its three characters make it a word that a trigram index serves.
+inline constexpr char kRareWord[] = "琥珀灯";
 // A word that no record holds: its two characters occur only in the planted
 // selective word, and there the other way round.
 inline constexpr char kMissingWord[] = "见罕";
@@ -35,6 +38,7 @@ struct PlantedWords {
   bool selective = false;
   bool broad = false;
   bool narrow = false;
+  bool rare = false;
 };
 PlantedWords PlantedIn(int system, int number);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace pavex::bench {
 namespace {
 
@@ -12,24 +14,48 @@ bool Holds(const BenchRecord& record, const char* word) {
   return false;
 }
 
+struct PlantedWord {
+  const char* word;
+  bool PlantedWords::*planted;
+  double rate;  // the share of the records that hold it, as planned
+};
+
+const PlantedWord kPlanted[] = {
+    {kSelectiveWord, &PlantedWords::selective, 0.01},
+    {kBroadWord, &PlantedWords::broad, 0.5},
+    {kNarrowWord, &PlantedWords::narrow, 0.2},
+    {kRareWord, &PlantedWords::rare, 0.001},
+};
+
 // The cases count on a record holding a searched word exactly where it was
 // planted: else the phrases would match more than the planned share.
 TEST(BenchCorpus, AWordIsInARecordExactlyWhenPlanted) {
   BenchRecord record;
-  bool sawEach[3] = {false, false, false};
+  bool saw[std::size(kPlanted)] = {};
   for (int system = 1; system <= 2; ++system) {
     for (int number = 1; number <= 3000; ++number) {
       MakeRecord(system, number, &record);
       const PlantedWords planted = PlantedIn(system, number);
-      ASSERT_EQ(Holds(record, kSelectiveWord), planted.selective) << system << "/" << number;
-      ASSERT_EQ(Holds(record, kBroadWord), planted.broad) << system << "/" << number;
-      ASSERT_EQ(Holds(record, kNarrowWord), planted.narrow) << system << "/" << number;
-      sawEach[0] |= planted.selective;
-      sawEach[1] |= planted.broad;
-      sawEach[2] |= planted.narrow;
+      for (size_t i = 0; i < std::size(kPlanted); ++i) {
+        const bool expected = planted.*kPlanted[i].planted;
+        ASSERT_EQ(Holds(record, kPlanted[i].word), expected)
+            << kPlanted[i].word << " " << system << "/" << number;
+        saw[i] |= expected;
+      }
+      ASSERT_FALSE(Holds(record, kMissingWord)) << system << "/" << number;
     }
   }
-  EXPECT_TRUE(sawEach[0] && sawEach[1] && sawEach[2]);
+  for (size_t i = 0; i < std::size(kPlanted); ++i) EXPECT_TRUE(saw[i]) << kPlanted[i].word;
+}
+
+// The figures of a case tell how many records its word finds.
+TEST(BenchCorpus, EachWordIsPlantedAtItsRate) {
+  constexpr int kRecords = 200000;
+  for (const PlantedWord& word : kPlanted) {
+    int count = 0;
+    for (int number = 1; number <= kRecords; ++number) count += PlantedIn(1, number).*word.planted;
+    EXPECT_NEAR(static_cast<double>(count) / kRecords, word.rate, word.rate * 0.1) << word.word;
+  }
 }
 
 TEST(BenchCorpus, TheSameRecordEveryTime) {

@@ -35,6 +35,11 @@ void PrintTable(const BenchReport& report, std::ostream& out) {
   for (const CaseResult& c : report.cases) {
     std::string name = c.name;
     name.resize(width, ' ');
+    if (!c.notApplicable.empty()) {
+      out << name << Padded("n/a", 12) << Padded("n/a", 11) << Padded("n/a", 9) << "   "
+          << c.notApplicable << '\n';
+      continue;
+    }
     out << name << Padded(Format("%.4f", c.componentSeconds), 12)
         << Padded(Format("%.4f", c.floorSeconds), 11) << Padded(Format("%.2f", c.ratio()), 9)
         << "   " << c.comparedWith << '\n';
@@ -46,14 +51,17 @@ void PrintTable(const BenchReport& report, std::ostream& out) {
 
 void PrintJson(const BenchReport& report, std::ostream& out) {
   // Seconds to the microsecond and ratios to the thousandth: finer digits are
-  // noise between runs. The names are plain words, so nothing needs escaping.
+  // noise between runs. The names and the reasons are plain words, so
+  // nothing needs escaping.
   out << "{\"cases\": [";
   for (size_t i = 0; i < report.cases.size(); ++i) {
     const CaseResult& c = report.cases[i];
     out << (i ? ", " : "") << "{\"name\": \"" << c.name
         << "\", \"component_s\": " << Format("%.6f", c.componentSeconds)
         << ", \"floor_s\": " << Format("%.6f", c.floorSeconds)
-        << ", \"ratio\": " << Format("%.3f", c.ratio()) << "}";
+        << ", \"ratio\": " << Format("%.3f", c.ratio());
+    if (!c.notApplicable.empty()) out << ", \"not_applicable\": \"" << c.notApplicable << '"';
+    out << "}";
   }
   out << "], \"memory_per_row_bytes\": " << Format("%.1f", report.memoryPerRowBytes) << "}\n";
 }

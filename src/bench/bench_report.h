@@ -12,6 +12,9 @@ struct CaseResult {
   double componentSeconds;   // median
   double floorSeconds;       // median of what the case is compared with
   std::string comparedWith;  // what floorSeconds measures, for the table
+  // Why the case has no figures on this target (its seconds are then 0);
+  // "" when it has them.
+  std::string notApplicable;
   double ratio() const { return floorSeconds > 0 ? componentSeconds / floorSeconds : 0; }
 };
 
@@ -29,6 +32,7 @@ double Median(std::vector<double> values);
 void PrintTable(const BenchReport& report, std::ostream& out);
 
 // {"cases": [{"name": ..., "component_s": ..., "floor_s": ..., "ratio": ...}, ...],
+// a case without figures on the target with "not_applicable": "why" as well,
 //  "memory_per_row_bytes": ...}, on one line.
 void PrintJson(const BenchReport& report, std::ostream& out);
 

@@ -40,5 +40,23 @@ TEST(BenchReport, TableNamesEveryCase) {
   EXPECT_NE(table.find("late_bound"), std::string::npos);
 }
 
+// A case that the target cannot run says why instead of giving figures.
+TEST(BenchReport, ACaseNotApplicableSaysWhy) {
+  BenchReport report;
+  report.cases = {{"selective_indexed", 0, 0, "without the indexes", "no index on SQLite"}};
+  std::ostringstream json, table;
+  PrintJson(report, json);
+  PrintTable(report, table);
+  EXPECT_NE(json.str().find("{\"name\": \"selective_indexed\", \"component_s\": 0.000000, "
+                            "\"floor_s\": 0.000000, \"ratio\": 0.000, \"not_applicable\": "
+                            "\"no index on SQLite\"}"),
+            std::string::npos)
+      << json.str();
+  EXPECT_NE(
+      table.str().find("selective_indexed          n/a        n/a      n/a   no index on SQLite"),
+      std::string::npos)
+      << table.str();
+}
+
 }  // namespace
 }  // namespace pavex::bench
