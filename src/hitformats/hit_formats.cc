@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "hitformats/json_string.h"
+
 namespace pavex::hitformats {
 namespace {
 
@@ -16,42 +18,6 @@ std::array<std::string_view, 6> HitFields(const FoundHit& hit, std::array<char, 
   (void)ec;  // 16 characters hold every int
   return {hit.system, hit.table,       std::string_view(record->data(), end - record->data()),
           hit.field,  hit.description, hit.value};
-}
-
-void AppendJsonString(std::string_view text, std::string* out) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out->push_back('"');
-  size_t plain = 0;  // the start of the run not yet appended
-  for (size_t at = 0; at < text.size(); ++at) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out->append(text.substr(plain, at - plain));
-    plain = at + 1;
-    switch (c) {
-      case '"':
-        out->append("\\\"");
-        break;
-      case '\\':
-        out->append("\\\\");
-        break;
-      case '\n':
-        out->append("\\n");
-        break;
-      case '\r':
-        out->append("\\r");
-        break;
-      case '\t':
-        out->append("\\t");
-        break;
-      default:
-        out->append("\\u00");
-        out->push_back(kHex[c >> 4]);
-        out->push_back(kHex[c & 0xf]);
-        break;
-    }
-  }
-  out->append(text.substr(plain));
-  out->push_back('"');
 }
 
 void AppendCsvField(std::string_view text, std::string* out) {
@@ -139,9 +105,9 @@ void AppendHit(HitFormat format, const FoundHit& hit, std::string* out) {
     case HitFormat::kJsonLines:
       for (size_t at = 0; at < fields.size(); ++at) {
         out->append(at == 0 ? "{" : ",");
-        AppendJsonString(kFieldNames[at], out);
+        AppendJsonString(kFieldNames[at], JsonEscapes::kUnicode, out);
         out->push_back(':');
-        AppendJsonString(fields[at], out);
+        AppendJsonString(fields[at], JsonEscapes::kUnicode, out);
       }
       out->append("}\n");
       return;

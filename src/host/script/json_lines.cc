@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "hitformats/json_string.h"
+
 namespace pavex::host {
 namespace {
 
@@ -46,46 +48,9 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
+// TEXT as dump() writes a string: \b and \f in their short forms.
 void AppendString(std::string_view text, std::string* out) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out->push_back('"');
-  // Runs of characters that stand as they are go in whole.
-  size_t plain = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\') continue;
-    out->append(text.data() + plain, i - plain);
-    plain = i + 1;
-    switch (c) {
-      case '"':
-        out->append("\\\"");
-        break;
-      case '\\':
-        out->append("\\\\");
-        break;
-      case '\b':
-        out->append("\\b");
-        break;
-      case '\f':
-        out->append("\\f");
-        break;
-      case '\n':
-        out->append("\\n");
-        break;
-      case '\r':
-        out->append("\\r");
-        break;
-      case '\t':
-        out->append("\\t");
-        break;
-      default:
-        out->append("\\u00");
-        out->push_back(kHex[static_cast<unsigned char>(c) >> 4]);
-        out->push_back(kHex[c & 0xF]);
-    }
-  }
-  out->append(text.data() + plain, text.size() - plain);
-  out->push_back('"');
+  hitformats::AppendJsonString(text, hitformats::JsonEscapes::kShort, out);
 }
 
 template <typename Number>

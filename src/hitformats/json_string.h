@@ -1,0 +1,25 @@
+// Text as a JSON string, for every writer of JSON lines in the command: the
+// found values of `pavex search --format jsonl` and of the desktop host's
+// export, and the lines of the scripted host.
+//
+// UTF-8 is written as it is (never as \u escapes); '"', '\' and the
+// characters below U+0020 are escaped. The two forms differ only in how
+// backspace and form feed are written, each as its readers have always seen
+// it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pavex::hitformats {
+
+enum class JsonEscapes {
+  kUnicode,  // \u0008 and \u000c, as the found values' lines write them
+  kShort,    // \b and \f, as the JSON library's dump() writes them
+};
+
+// Appends TEXT (UTF-8) to *out between double quotes, escaped as ESCAPES
+// says. The text is not checked to be UTF-8.
+void AppendJsonString(std::string_view text, JsonEscapes escapes, std::string* out);
+
+}  // namespace pavex::hitformats
