@@ -3,10 +3,14 @@
 #include "host/client/component_client.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <new>
+#include <span>
 
 #include "pavex/automation/activation.h"
 #include "pavex/automation/class_factory.h"
+#include "pavex/automation/com_object.h"
 #include "pavex/automation/com_ptr.h"
 #include "pavex/automation/connection_point.h"
 #include "pavex/automation/late_binding.h"
@@ -41,24 +45,105 @@ const char* eventName(automation::DISPID id) {
   }
 }
 
-json toJson(const Variant& value) {
+// VALUE as the receivers take it: a view of its text, no copy.
+EventArgument ArgumentOf(const Variant& value) {
+  EventArgument argument;
   switch (value.vt()) {
     case automation::VT_I2:
-      return value.i2();
+      argument.kind = EventArgument::Kind::kInteger;
+      argument.integer = value.i2();
+      break;
     case automation::VT_I4:
-      return value.i4();
+      argument.kind = EventArgument::Kind::kInteger;
+      argument.integer = value.i4();
+      break;
     case automation::VT_R4:
-      return value.r4();
+      argument.kind = EventArgument::Kind::kReal;
+      argument.real = value.r4();
+      break;
     case automation::VT_R8:
-      return value.r8();
+      argument.kind = EventArgument::Kind::kReal;
+      argument.real = value.r8();
+      break;
     case automation::VT_BOOL:
-      return value.boolVal() != automation::VARIANT_FALSE;
+      argument.kind = EventArgument::Kind::kBoolean;
+      argument.boolean = value.boolVal() != automation::VARIANT_FALSE;
+      break;
     case automation::VT_BSTR:
-      return text::toUtf8(value.bstr());
+      argument.kind = EventArgument::Kind::kText;
+      argument.text = value.bstr();
+      break;
     default:
-      return nullptr;
+      break;
   }
+  return argument;
 }
+
+json toJson(const Variant& value) { return ToJson(ArgumentOf(value)); }
+
+// The dispatch sink advised on the instance's events: hands each raising to
+// the receiver with its arguments in declared order (the caller passes them
+// last first), as views of the caller's variants, so that an event costs no
+// copy of its texts.
+class ReceiverSink final : public automation::ComObject<automation::IDispatch> {
+ public:
+  explicit ReceiverSink(EventReceiver& receiver) : receiver_(receiver) {}
+
+  HRESULT GetTypeInfoCount(unsigned* count) override {
+    if (HRESULT hr = checkApartment(); automation::FAILED(hr)) return hr;
+    if (!count) return automation::E_POINTER;
+    *count = 0;
+    return automation::S_OK;
+  }
+  HRESULT GetTypeInfo(unsigned, automation::ITypeInfo** typeInfo) override {
+    if (HRESULT hr = checkApartment(); automation::FAILED(hr)) return hr;
+    if (!typeInfo) return automation::E_POINTER;
+    *typeInfo = nullptr;
+    return automation::DISP_E_BADINDEX;
+  }
+  HRESULT GetIDsOfNames(const std::u16string_view*, unsigned, automation::DISPID*) override {
+    if (HRESULT hr = checkApartment(); automation::FAILED(hr)) return hr;
+    return automation::E_NOTIMPL;
+  }
+  HRESULT Invoke(automation::DISPID id, std::uint16_t, const automation::DISPPARAMS* params,
+                 Variant* result, automation::EXCEPINFO*, unsigned*) override {
+    if (HRESULT hr = checkApartment(); automation::FAILED(hr)) return hr;
+    if (!params || (params->cArgs > 0 && !params->rgvarg)) return automation::E_INVALIDARG;
+    try {
+      if (const char* name = eventName(id)) deliver(name, *params);
+      if (result) *result = Variant();
+      return automation::S_OK;
+    } catch (const std::bad_alloc&) {
+      return automation::E_OUTOFMEMORY;
+    } catch (...) {
+      return automation::E_UNEXPECTED;
+    }
+  }
+
+ private:
+  void* findInterface(const automation::IID& iid) override {
+    if (iid == DIID___TeskCLS_VornSearch) return static_cast<automation::IDispatch*>(this);
+    return ComObject::findInterface(iid);
+  }
+
+  void deliver(const char* name, const automation::DISPPARAMS& params) {
+    // The events have four arguments at most; more are taken all the same.
+    constexpr unsigned kOnStack = 8;
+    EventArgument onStack[kOnStack];
+    std::vector<EventArgument> onHeap;
+    EventArgument* args = onStack;
+    if (params.cArgs > kOnStack) {
+      onHeap.resize(params.cArgs);
+      args = onHeap.data();
+    }
+    for (unsigned i = 0; i < params.cArgs; ++i) {
+      args[i] = ArgumentOf(params.rgvarg[params.cArgs - 1 - i]);
+    }
+    receiver_.receive(name, std::span<const EventArgument>(args, params.cArgs));
+  }
+
+  EventReceiver& receiver_;
+};
 
 // JSON arguments as a late-bound caller passes them; the callee converts
 // them to its parameter types.
@@ -201,7 +286,7 @@ automation::HRESULT createFromOwnLibrary(ComPtr<automation::IDispatch>* object) 
 
 }  // namespace
 
-std::unique_ptr<ComponentObject> createComponent(EventListener& listener, Activation activation,
+std::unique_ptr<ComponentObject> createComponent(EventReceiver& listener, Activation activation,
                                                  std::string* error) {
   ComPtr<automation::IDispatch> object;
   automation::HRESULT hr =
@@ -219,16 +304,7 @@ std::unique_ptr<ComponentObject> createComponent(EventListener& listener, Activa
                               reinterpret_cast<void**>(container.put()));
   if (automation::SUCCEEDED(hr))
     hr = container->FindConnectionPoint(DIID___TeskCLS_VornSearch, point.put());
-  EventListener* target = &listener;
-  ComPtr<automation::IDispatch> sink = automation::makeEventSink(
-      DIID___TeskCLS_VornSearch, [target](automation::DISPID id, std::span<const Variant> args) {
-        const char* name = eventName(id);
-        if (!name) return;
-        std::vector<json> values;
-        values.reserve(args.size());
-        for (const Variant& arg : args) values.push_back(toJson(arg));
-        target->event(name, values);
-      });
+  ComPtr<automation::IDispatch> sink = automation::makeObject<ReceiverSink>(listener);
   std::uint32_t cookie = 0;
   if (automation::SUCCEEDED(hr))
     hr = sink ? point->Advise(sink.get(), &cookie) : automation::E_OUTOFMEMORY;

@@ -3,22 +3,69 @@
 // dispatch interface, its events received through a dispatch sink.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "pavex/text/text.h"
+
 namespace pavex::host {
+
+// One argument of an event as the component raised it. Its text is a view
+// of the component's own UTF-16, valid only during the call it is passed to.
+struct EventArgument {
+  enum class Kind { kNull, kBoolean, kInteger, kReal, kText };
+  Kind kind = Kind::kNull;
+  bool boolean = false;      // kBoolean
+  std::int32_t integer = 0;  // kInteger
+  double real = 0;           // kReal
+  std::u16string_view text;  // kText
+};
+
+// The argument as JSON: a text as UTF-8, the others as their JSON values.
+inline nlohmann::ordered_json ToJson(const EventArgument& argument) {
+  switch (argument.kind) {
+    case EventArgument::Kind::kBoolean:
+      return argument.boolean;
+    case EventArgument::Kind::kInteger:
+      return argument.integer;
+    case EventArgument::Kind::kReal:
+      return argument.real;
+    case EventArgument::Kind::kText:
+      return text::toUtf8(argument.text);
+    case EventArgument::Kind::kNull:
+      break;
+  }
+  return nullptr;
+}
+
+// Receives the events of an instance as they are raised, with their
+// arguments in declared order and nothing converted: for a host that writes
+// every value out and does best to turn it into its own text at once.
+class EventReceiver {
+ public:
+  virtual ~EventReceiver() = default;
+  virtual void receive(std::string_view name, std::span<const EventArgument> args) = 0;
+};
 
 // Receives the events of an instance, with their arguments in declared order
 // (strings as UTF-8, newRecord as a JSON boolean).
-class EventListener {
+class EventListener : public EventReceiver {
  public:
-  virtual ~EventListener() = default;
   virtual void event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) = 0;
+  // Converts the arguments with ToJson and calls event().
+  void receive(std::string_view name, std::span<const EventArgument> args) final {
+    std::vector<nlohmann::ordered_json> values;
+    values.reserve(args.size());
+    for (const EventArgument& arg : args) values.push_back(ToJson(arg));
+    event(std::string(name), values);
+  }
 };
 
 // How the last search ended for one system (the component's
@@ -73,10 +120,11 @@ enum class Activation {
 };
 
 // Creates an instance of Pavex.TeskCLS_VornSearch as ACTIVATION says and
-// subscribes `listener` to its events. nullptr with *error set when it
+// subscribes `listener` to its events, which reach it on the instance's
+// thread while the instance raises them. nullptr with *error set when it
 // cannot; an error of the registration store names the store's file and how
 // to mend it.
-std::unique_ptr<ComponentObject> createComponent(EventListener& listener, Activation activation,
+std::unique_ptr<ComponentObject> createComponent(EventReceiver& listener, Activation activation,
                                                  std::string* error);
 
 }  // namespace pavex::host

@@ -54,8 +54,7 @@ void ComponentCommands::addTo(CommandTable& table) {
   }
 }
 
-void ComponentCommands::event(const std::string& name,
-                              const std::vector<nlohmann::ordered_json>& args) {
+void ComponentCommands::receive(std::string_view name, std::span<const EventArgument> args) {
   try {
     out_.writeEvent(name, args);
     for (const nlohmann::ordered_json& command : handlers_.raise(name)) executor_.execute(command);

@@ -17,7 +17,7 @@
 
 namespace pavex::host {
 
-class ComponentCommands final : public EventListener {
+class ComponentCommands final : public EventReceiver {
  public:
   // EXECUTOR runs the commands of the armed handlers.
   ComponentCommands(LineSink& out, CommandExecutor& executor);
@@ -30,7 +30,7 @@ class ComponentCommands final : public EventListener {
 
   // Prints ["event", NAME, ARGS...], then runs the commands due at this
   // raising. Never throws.
-  void event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) override;
+  void receive(std::string_view name, std::span<const EventArgument> args) override;
 
  private:
   Outcome create();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hitformats/json_string.h"
+#include "pavex/text/text.h"
 
 namespace pavex::host {
 namespace {
@@ -192,9 +193,9 @@ std::string DumpLine(const nlohmann::ordered_json& value) {
                     nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void LineSink::writeEvent(const std::string& name, std::span<const nlohmann::ordered_json> args) {
+void LineSink::writeEvent(std::string_view name, std::span<const EventArgument> args) {
   nlohmann::ordered_json line = nlohmann::ordered_json::array({"event", name});
-  for (const nlohmann::ordered_json& arg : args) line.push_back(arg);
+  for (const EventArgument& arg : args) line.push_back(ToJson(arg));
   write(line);
 }
 
@@ -205,11 +206,33 @@ void StreamLineSink::write(const nlohmann::ordered_json& line) {
   if (IsCompletion(line)) out_.flush();
 }
 
-void StreamLineSink::writeEvent(const std::string& name,
-                                std::span<const nlohmann::ordered_json> args) {
-  buffer_.clear();
-  const std::string_view opening[] = {"event", name};
-  if (!AppendFlatArray(opening, args, &buffer_)) return LineSink::writeEvent(name, args);
+void StreamLineSink::writeEvent(std::string_view name, std::span<const EventArgument> args) {
+  // The arguments straight from the component's text into the line, byte for
+  // byte as the array of their ToJson would be written: UTF-16 made UTF-8 is
+  // always well formed, so no text falls back to dump()'s replacements.
+  buffer_.assign("[\"event\",");
+  AppendString(name, &buffer_);
+  for (const EventArgument& arg : args) {
+    buffer_.push_back(',');
+    switch (arg.kind) {
+      case EventArgument::Kind::kText:
+        text::toUtf8(arg.text, &text_);
+        AppendString(text_, &buffer_);
+        break;
+      case EventArgument::Kind::kBoolean:
+        buffer_.append(arg.boolean ? "true" : "false");
+        break;
+      case EventArgument::Kind::kInteger:
+        AppendNumber(std::int64_t{arg.integer}, &buffer_);
+        break;
+      case EventArgument::Kind::kNull:
+        buffer_.append("null");
+        break;
+      case EventArgument::Kind::kReal:  // as dump() writes a double
+        return LineSink::writeEvent(name, args);
+    }
+  }
+  buffer_.push_back(']');
   writeBuffer();
 }
 

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/client/component_client.h"
+
 namespace pavex::host {
 
 enum class LineKind {
@@ -43,9 +45,10 @@ class LineSink {
  public:
   virtual ~LineSink() = default;
   virtual void write(const nlohmann::ordered_json& line) = 0;
-  // The line ["event", NAME, ARGS...], as write() of that array writes it.
-  // This one makes the array; a sink may write it without.
-  virtual void writeEvent(const std::string& name, std::span<const nlohmann::ordered_json> args);
+  // The line ["event", NAME, ARGS...], each argument as ToJson makes it, as
+  // write() of that array writes it. This one makes the array; a sink may
+  // write it without.
+  virtual void writeEvent(std::string_view name, std::span<const EventArgument> args);
 };
 
 // Writes each line to a stream, and flushes it at each command's last line
@@ -58,13 +61,14 @@ class StreamLineSink final : public LineSink {
  public:
   explicit StreamLineSink(std::ostream& out) : out_(out) {}
   void write(const nlohmann::ordered_json& line) override;
-  void writeEvent(const std::string& name, std::span<const nlohmann::ordered_json> args) override;
+  void writeEvent(std::string_view name, std::span<const EventArgument> args) override;
 
  private:
   void writeBuffer();
 
   std::ostream& out_;
   std::string buffer_;  // of the line being written
+  std::string text_;    // an event's text in UTF-8, on its way into buffer_
 };
 
 }  // namespace pavex::host

@@ -147,20 +147,54 @@ TEST(StreamLineSink, FlushesAtTheEndOfEachCommandOnly) {
             "[\"done\",null]\n[\"event\",\"UnloadWindow\"]\n[\"error\",\"unknown command: x\"]\n");
 }
 
+EventArgument Text(std::u16string_view text) {
+  EventArgument arg;
+  arg.kind = EventArgument::Kind::kText;
+  arg.text = text;
+  return arg;
+}
+
+EventArgument Boolean(bool value) {
+  EventArgument arg;
+  arg.kind = EventArgument::Kind::kBoolean;
+  arg.boolean = value;
+  return arg;
+}
+
+EventArgument Number(std::int32_t integer) {
+  EventArgument arg;
+  arg.kind = EventArgument::Kind::kInteger;
+  arg.integer = integer;
+  return arg;
+}
+
+EventArgument Real(double real) {
+  EventArgument arg;
+  arg.kind = EventArgument::Kind::kReal;
+  arg.real = real;
+  return arg;
+}
+
 TEST(StreamLineSink, WritesAnEventAsTheArrayOfItsNameAndArguments) {
-  const std::vector<nlohmann::ordered_json> rows[] = {
-      {true, "TITLE", "标题", "北京\"采购\"合同"},
+  const std::vector<EventArgument> rows[] = {
+      {Boolean(true), Text(u"TITLE"), Text(u"标题"), Text(u"北京\"采购\"合同")},
       {},
-      {"a\xff", 1},       // not UTF-8: replaced, as the library does
-      {{{"nested", 1}}},  // no scalar
+      {Boolean(false), Text(u""), Text(u"\\back\\slash/"), Text(u"\b\f\r\n\t\x01\x1f\x7f")},
+      {Text(std::u16string_view(u"nul\0end", 7)), Number(-12), Number(2147483647)},
+      {Text(u"four bytes 𝄞"), Text(u"\xD800 lone high"), Text(u"lone low \xDC00"),
+       Text(u"\xDC00\xD800")},
+      {Real(2.5), Text(u"real")},  // not written straight: as the library writes it
+      {Real(static_cast<float>(0.1)), EventArgument()},
+      {EventArgument(), Text(u"null")},
   };
   for (const auto& args : rows) {
     std::ostringstream viaEvent, viaArray;
     StreamLineSink(viaEvent).writeEvent("SearchInfo", args);
     nlohmann::ordered_json line = {"event", "SearchInfo"};
-    for (const auto& arg : args) line.push_back(arg);
+    for (const EventArgument& arg : args) line.push_back(ToJson(arg));
     StreamLineSink(viaArray).write(line);
     EXPECT_EQ(viaEvent.str(), viaArray.str());
+    EXPECT_EQ(viaEvent.str(), DumpLine(line) + "\n");
   }
 }
 

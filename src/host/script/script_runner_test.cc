@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/client/component_client.h"
+#include "host/client/testing/raise_event_test_util.h"
 #include "pavex/text/text.h"
 #include "pavex/ui/desktop.h"
 #include "pavex/ui/form.h"
@@ -29,7 +30,7 @@ class Dialog final : public ui::Form {
 
 // What outlives a release of the instance from inside its own call.
 struct FakeState {
-  EventListener* listener;
+  EventReceiver* listener;
   int number;
   bool subscribed = true;
 };
@@ -47,7 +48,7 @@ struct FakeState {
 //  cancelSearching      shows a dialog modally
 class FakeComponent final : public ComponentObject {
  public:
-  FakeComponent(EventListener& listener, int number)
+  FakeComponent(EventReceiver& listener, int number)
       : state_(std::make_shared<FakeState>(FakeState{&listener, number})) {}
   ~FakeComponent() override { state_->subscribed = false; }
 
@@ -96,7 +97,7 @@ class FakeComponent final : public ComponentObject {
  private:
   static void raise(const FakeState& state, const std::string& name,
                     std::vector<nlohmann::ordered_json> args) {
-    if (state.subscribed) state.listener->event(name, args);
+    if (state.subscribed) RaiseEvent(*state.listener, name, args);
   }
 
   std::shared_ptr<FakeState> state_;
@@ -439,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ScriptRunnerTest,
 }  // namespace
 
 // The stand-in for the component client, for this test binary only.
-std::unique_ptr<ComponentObject> createComponent(EventListener& listener, Activation,
+std::unique_ptr<ComponentObject> createComponent(EventReceiver& listener, Activation,
                                                  std::string* error) {
   if (gCreatesToRefuse > 0) {
     --gCreatesToRefuse;

@@ -34,6 +34,11 @@ int DisplayWidth(std::string_view utf8) {
   const int32_t length = static_cast<int32_t>(utf8.size());
   int width = 0;
   for (int32_t i = 0; i < length;) {
+    if (s[i] < 0x80) {  // ASCII, controls included, is one column wide
+      ++width;
+      ++i;
+      continue;
+    }
     UChar32 c;
     U8_NEXT(s, i, length, c);
     width += CharacterWidth(c);

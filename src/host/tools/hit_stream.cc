@@ -1,10 +1,16 @@
 #include "host/tools/hit_stream.h"
 
+#include <charconv>
+
+#include "pavex/text/text.h"
+
 namespace pavex::host {
 namespace {
 
-std::string TextArgument(const std::vector<nlohmann::ordered_json>& args, size_t at) {
-  return at < args.size() && args[at].is_string() ? args[at].get<std::string>() : std::string();
+// The text argument at AT, "" when there is none.
+std::u16string_view TextArgument(std::span<const EventArgument> args, size_t at) {
+  return at < args.size() && args[at].kind == EventArgument::Kind::kText ? args[at].text
+                                                                         : std::u16string_view();
 }
 
 }  // namespace
@@ -23,25 +29,31 @@ void HitStream::writeHeader() {
 void HitStream::beginPass(PassOutput output) {
   output_ = output;
   system_.reset();
-  record_ = FoundRecord();
+  systemFields_.clear();
+  recordValues_ = 0;
+  recordText_.clear();
   totals_ = SearchTotals();
   limitReached_ = false;
 }
 
-void HitStream::event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) {
-  if (name == "StartSearchMainTable") {
+void HitStream::receive(std::string_view name, std::span<const EventArgument> args) {
+  if (name == "SearchInfo") {
+    if (!system_) return;
+    const bool newRecord =
+        !args.empty() && args[0].kind == EventArgument::Kind::kBoolean && args[0].boolean;
+    addValue(newRecord, TextArgument(args, 1), TextArgument(args, 2), TextArgument(args, 3));
+  } else if (name == "StartSearchMainTable") {
     finishSystem();
-    startSystem(TextArgument(args, 0), TextArgument(args, 1));
-  } else if (name == "LoadingSelectedFields" && system_) {
+    startSystem(text::toUtf8(TextArgument(args, 0)), text::toUtf8(TextArgument(args, 1)));
+  } else if (name == "LoadingSelectedFields") {
+    if (!system_) return;
     std::vector<std::string>& fields = fields_[system_->table];
     if (!system_->fieldsLoaded) fields.clear();  // a search loads them anew
     system_->fieldsLoaded = true;
-    fields.push_back(TextArgument(args, 1));
+    fields.push_back(text::toUtf8(TextArgument(args, 1)));
     system_->layout = LayoutFor(fields);
-    return;  // not a search event: no progress, no hook
-  } else if (name == "SearchInfo" && system_) {
-    const bool newRecord = !args.empty() && args[0].is_boolean() && args[0].get<bool>();
-    addValue(newRecord, {TextArgument(args, 1), TextArgument(args, 2), TextArgument(args, 3)});
+    systemFields_.clear();  // their columns follow the layout
+    return;                 // not a search event: no progress, no hook
   } else {
     return;
   }
@@ -56,49 +68,80 @@ void HitStream::startSystem(std::string description, std::string table) {
   system_->description = std::move(description);
   system_->table = std::move(table);
   system_->layout = LayoutFor(fields_[system_->table]);
+  systemFields_.clear();
   ++totals_.systems;
 }
 
-void HitStream::addValue(bool newRecord, FoundValue value) {
+const HitStream::Field& HitStream::fieldFor(std::u16string_view name,
+                                            std::u16string_view description) {
+  const auto same = [&](const Field& field) {
+    return field.name16 == name && field.description16 == description;
+  };
+  const size_t slot = static_cast<size_t>(recordValues_);
+  if (slot < systemFields_.size() && same(systemFields_[slot])) return systemFields_[slot];
+  for (const Field& field : systemFields_) {
+    if (same(field)) return field;
+  }
+  Field field;
+  field.name16 = name;
+  field.description16 = description;
+  field.name = text::toUtf8(name);
+  field.description = text::toUtf8(description);
+  field.column = FieldColumn(field.description, system_->layout);
+  systemFields_.push_back(std::move(field));
+  return systemFields_.back();
+}
+
+void HitStream::addValue(bool newRecord, std::u16string_view fieldName,
+                         std::u16string_view description, std::u16string_view value) {
   if (limitReached_) return;
-  if (newRecord || record_.values.empty()) {
+  if (newRecord || recordValues_ == 0) {
     finishRecord();
     if (limit_ > 0 && totals_.records >= limit_) {
       limitReached_ = true;
       return;
     }
-    record_.number = system_->records + 1;
+    recordNumber_ = system_->records + 1;
   }
-  record_.values.push_back(std::move(value));
+  if (output_ == PassOutput::kWritten) {
+    const Field& field = fieldFor(fieldName, description);
+    text::toUtf8(value, &value_);
+    if (format_) {
+      hitformats::AppendHit(*format_,
+                            {system_->description, system_->table, recordNumber_, field.name,
+                             field.description, value_},
+                            &recordText_);
+    } else {
+      char digits[16];
+      const char* end = digits;
+      if (recordValues_ == 0)
+        end = std::to_chars(digits, digits + sizeof digits, recordNumber_).ptr;
+      AppendTableLine(std::string_view(digits, static_cast<size_t>(end - digits)), field.column,
+                      value_, system_->layout, &recordText_);
+    }
+  }
+  ++recordValues_;
 }
 
 void HitStream::finishRecord() {
-  if (record_.values.empty()) return;
+  if (recordValues_ == 0) return;
   System& system = *system_;
   ++system.records;
   ++totals_.records;
-  system.values += static_cast<int>(record_.values.size());
-  totals_.values += static_cast<int>(record_.values.size());
+  system.values += recordValues_;
+  totals_.values += recordValues_;
   if (output_ == PassOutput::kWritten) {
     progress_.clear();
-    line_.clear();
-    if (format_) {
-      for (const FoundValue& value : record_.values) {
-        hitformats::AppendHit(*format_,
-                              {system.description, system.table, record_.number, value.fieldName,
-                               value.description, value.value},
-                              &line_);
-      }
-    } else {
-      if (system.records == 1) {
-        if (totals_.systems > 1) line_ += '\n';
-        line_ += FormatSystemTitle(system.description, system.table, system.layout);
-      }
-      AppendRecordLines(record_, system.layout, &line_);
+    if (!format_ && system.records == 1) {
+      line_.clear();
+      if (totals_.systems > 1) line_ += '\n';
+      line_ += FormatSystemTitle(system.description, system.table, system.layout);
+      out_.append(line_);
     }
-    out_.append(line_);
+    out_.append(recordText_);
   }
-  record_.values.clear();
+  recordText_.clear();
+  recordValues_ = 0;
 }
 
 void HitStream::finishSystem() {
@@ -116,6 +159,7 @@ void HitStream::finishSystem() {
 }
 
 void HitStream::showProgress() {
+  if (!progress_.isShown()) return;
   const auto now = ProgressLine::Clock::now();
   if (!progress_.due(now)) return;
   progress_.update(FormatProgress(totals_, system_ ? system_->description : std::string()), now);

@@ -9,7 +9,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hitformats/hit_formats.h"
@@ -26,7 +28,7 @@ enum class PassOutput {
   kCounted,  // counted only: a search whose result a narrowing takes further
 };
 
-class HitStream final : public EventListener {
+class HitStream final : public EventReceiver {
  public:
   // Writes to OUT in FORMAT (empty: the grouped text) and shows progress on
   // PROGRESS; both must outlive the stream.
@@ -49,8 +51,9 @@ class HitStream final : public EventListener {
   // StartSearchMainTable(description, table) begins a system,
   // LoadingSelectedFields(table, description) tells one of its fields,
   // SearchInfo(newRecord, field name, field description, value) adds a value
-  // to it; other events are not shown.
-  void event(const std::string& name, const std::vector<nlohmann::ordered_json>& args) override;
+  // to it; other events are not shown. Each value goes into the text of its
+  // record at once, in the output's shape.
+  void receive(std::string_view name, std::span<const EventArgument> args) override;
 
   // Writes the record and the system being gathered, if any; call once the
   // search or the narrowing returned.
@@ -70,9 +73,19 @@ class HitStream final : public EventListener {
     TableLayout layout;
     bool fieldsLoaded = false;  // its LoadingSelectedFields began
   };
+  // A field whose values the system's records hold, as the component names
+  // it, with what each of its lines repeats.
+  struct Field {
+    std::u16string name16, description16;
+    std::string name, description;  // UTF-8
+    std::string column;             // its column of the table (FieldColumn)
+  };
 
   void startSystem(std::string description, std::string table);
-  void addValue(bool newRecord, FoundValue value);
+  void addValue(bool newRecord, std::u16string_view fieldName, std::u16string_view description,
+                std::u16string_view value);
+  // The field of the record's next value, made when it is new.
+  const Field& fieldFor(std::u16string_view name, std::u16string_view description);
   void finishRecord();
   void finishSystem();
   void showProgress();
@@ -88,10 +101,18 @@ class HitStream final : public EventListener {
   // The descriptions of the fields loaded per table, so that a narrowing,
   // which loads none, lays out its tables as the search did.
   std::map<std::string, std::vector<std::string>> fields_;
-  FoundRecord record_;
+  // The fields met in the system being gathered, in the order of their
+  // first values; a record's values usually come in this order.
+  std::vector<Field> systemFields_;
+  // The record being gathered: its number, its values so far and their
+  // text in the output's shape.
+  int recordNumber_ = 0;
+  int recordValues_ = 0;
+  std::string recordText_;
+  std::string value_;  // a value in UTF-8, on its way into recordText_
   SearchTotals totals_;
   bool limitReached_ = false;
-  std::string line_;  // reused for each record's text
+  std::string line_;  // reused for the text around the records
 };
 
 }  // namespace pavex::host

@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+#include "host/client/testing/raise_event_test_util.h"
+
 namespace pavex::host {
 namespace {
 
@@ -26,12 +28,12 @@ class HitStreamTest : public ::testing::Test {
 
   void Start(const char* description, const char* table,
              std::vector<const char*> fields = {"合同名称", "IDNO"}) {
-    stream_.event("StartSearchMainTable", {description, table});
-    for (const char* field : fields) stream_.event("LoadingSelectedFields", {table, field});
-    stream_.event("LoadFinishSelectedFields", {table});
+    RaiseEvent(stream_, "StartSearchMainTable", {description, table});
+    for (const char* field : fields) RaiseEvent(stream_, "LoadingSelectedFields", {table, field});
+    RaiseEvent(stream_, "LoadFinishSelectedFields", {table});
   }
   void Hit(bool newRecord, const char* field, const char* description, const char* value) {
-    stream_.event("SearchInfo", {newRecord, field, description, value});
+    RaiseEvent(stream_, "SearchInfo", {newRecord, field, description, value});
   }
   // Everything written so far.
   std::string Written() {
@@ -111,7 +113,7 @@ TEST_F(HitStreamTest, ACountedPassWritesNothingAndANarrowingKeepsItsLayout) {
   EXPECT_EQ(stream_.totals().records, 1);
   // A narrowing raises no field loads.
   stream_.beginPass(PassOutput::kWritten);
-  stream_.event("StartSearchMainTable", {"合同管理", "CONTRACT"});
+  RaiseEvent(stream_, "StartSearchMainTable", {"合同管理", "CONTRACT"});
   Hit(true, "CT00", "IDNO", "1");
   stream_.finishPass();
   EXPECT_EQ(Written(),
@@ -124,9 +126,9 @@ TEST_F(HitStreamTest, ACountedPassWritesNothingAndANarrowingKeepsItsLayout) {
 TEST_F(HitStreamTest, HitsBeforeAnySystemOrOfOddShapeDoNoHarm) {
   stream_.beginPass(PassOutput::kWritten);
   Hit(true, "CT01", "合同名称", "x");
-  stream_.event("SearchInfo", {});
+  RaiseEvent(stream_, "SearchInfo", {});
   Start("合同管理", "CONTRACT");
-  stream_.event("SearchInfo", {json(1), json(2)});  // wrong kinds: an empty hit
+  RaiseEvent(stream_, "SearchInfo", {json(1), json(2)});  // wrong kinds: an empty hit
   stream_.finishPass();
   EXPECT_EQ(stream_.totals().records, 1);
   EXPECT_EQ(stream_.totals().values, 1);

@@ -29,6 +29,9 @@ class ProgressLine {
   // the run began.
   ProgressLine(std::ostream& out, ProgressMode mode, Clock::time_point start);
 
+  // Whether the line is shown at all (kAlways).
+  bool isShown() const { return shown_; }
+
   // Whether update() at NOW would draw: the line is shown, and at least half
   // a second passed since the run began or the line was last drawn.
   bool due(Clock::time_point now) const;

@@ -14,37 +14,46 @@ constexpr char kNumberHeading[] = "记录";
 constexpr char kFieldHeading[] = "字段";
 constexpr char kValueHeading[] = "值";
 
-// VALUE with control characters written as escapes, so that a value with a
-// line break or a tab keeps the table's lines and columns whole.
-std::string Shown(std::string_view value) {
-  std::string text;
-  text.reserve(value.size());
-  for (const char ch : value) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x20 && byte != 0x7F) {
-      text.push_back(ch);
-    } else if (ch == '\n') {
-      text += "\\n";
-    } else if (ch == '\r') {
-      text += "\\r";
-    } else if (ch == '\t') {
-      text += "\\t";
+// Whether BYTE is a control character, which the table writes as an escape.
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Appends VALUE with control characters written as escapes, so that a value
+// with a line break or a tab keeps the table's lines and columns whole.
+void AppendShown(std::string_view value, std::string* out) {
+  size_t plain = 0;  // the start of the run not yet appended
+  for (size_t at = 0; at < value.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(value[at]);
+    if (!IsControl(byte)) continue;
+    out->append(value, plain, at - plain);
+    plain = at + 1;
+    if (byte == '\n') {
+      out->append("\\n");
+    } else if (byte == '\r') {
+      out->append("\\r");
+    } else if (byte == '\t') {
+      out->append("\\t");
     } else {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      text += escape;
+      out->append(escape);
     }
   }
+  out->append(value, plain, value.size() - plain);
+}
+
+std::string Shown(std::string_view value) {
+  std::string text;
+  text.reserve(value.size());
+  AppendShown(value, &text);
   return text;
 }
 
-std::string TableLine(std::string_view number, int numberWidth, std::string_view field,
-                      int fieldWidth, std::string_view value) {
-  std::string line = kIndent + Padded(number, numberWidth, Align::kRight) + kGap +
-                     Padded(field, fieldWidth) + kGap + std::string(value);
-  // No blanks at the end of a line whose value is narrower than its column.
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line + "\n";
+// Appends TEXT padded to WIDTH display columns as ALIGN says.
+void AppendPadded(std::string_view text, int width, Align align, std::string* out) {
+  const int missing = width - DisplayWidth(text);
+  if (align == Align::kLeft) out->append(text);
+  if (missing > 0) out->append(static_cast<size_t>(missing), ' ');
+  if (align == Align::kRight) out->append(text);
 }
 
 }  // namespace
@@ -59,18 +68,39 @@ TableLayout LayoutFor(const std::vector<std::string>& descriptions) {
 
 std::string FormatSystemTitle(std::string_view description, std::string_view table,
                               const TableLayout& layout) {
-  return Shown(description) + "（" + Shown(table) + "）\n" +
-         TableLine(kNumberHeading, layout.numberWidth, kFieldHeading, layout.fieldWidth,
-                   kValueHeading);
+  std::string title = Shown(description) + "（" + Shown(table) + "）\n";
+  AppendTableLine(kNumberHeading, FieldColumn(kFieldHeading, layout), kValueHeading, layout,
+                  &title);
+  return title;
 }
 
 void AppendRecordLines(const FoundRecord& record, const TableLayout& layout, std::string* out) {
   std::string number = std::to_string(record.number);
   for (const FoundValue& value : record.values) {
-    *out += TableLine(number, layout.numberWidth, Shown(value.description), layout.fieldWidth,
-                      Shown(value.value));
+    AppendTableLine(number, FieldColumn(value.description, layout), value.value, layout, out);
     number.clear();  // the number stands on the record's first line only
   }
+}
+
+std::string FieldColumn(std::string_view description, const TableLayout& layout) {
+  std::string column;
+  AppendPadded(Shown(description), layout.fieldWidth, Align::kLeft, &column);
+  return column;
+}
+
+void AppendTableLine(std::string_view number, std::string_view fieldColumn, std::string_view value,
+                     const TableLayout& layout, std::string* out) {
+  const size_t start = out->size();
+  out->append(kIndent);
+  AppendPadded(number, layout.numberWidth, Align::kRight, out);
+  out->append(kGap);
+  out->append(fieldColumn);
+  out->append(kGap);
+  AppendShown(value, out);
+  // No blanks at the end of a line whose value is narrower than its column.
+  const size_t end = out->find_last_not_of(' ');
+  out->resize(end == std::string::npos || end < start ? start : end + 1);
+  out->push_back('\n');
 }
 
 std::string FormatSystemCounts(std::string_view description, std::string_view table, int records,

@@ -49,6 +49,17 @@ std::string FormatSystemTitle(std::string_view description, std::string_view tab
 // Appends the lines of RECORD, one per value, its number on the first.
 void AppendRecordLines(const FoundRecord& record, const TableLayout& layout, std::string* out);
 
+// The field column of a line of LAYOUT's table: DESCRIPTION as the table
+// shows it, padded to the column's width. The same for every line of a field,
+// so that a writer of many lines makes it once.
+std::string FieldColumn(std::string_view description, const TableLayout& layout);
+
+// Appends the line of one value to *out: NUMBER (the record's number on its
+// first line, "" on the others) in its column, FIELDCOLUMN (see FieldColumn)
+// and VALUE as the table shows it; no blanks at the end of the line.
+void AppendTableLine(std::string_view number, std::string_view fieldColumn, std::string_view value,
+                     const TableLayout& layout, std::string* out);
+
 // The line of a system's counts, ending in a newline.
 std::string FormatSystemCounts(std::string_view description, std::string_view table, int records,
                                int values);
