@@ -10,6 +10,7 @@
 
 #include "bench/library_data_sink.h"
 #include "bench/odbc_attributes.h"
+#include "bench/postgres_data_sink.h"
 #include "bench/sqlite_data_sink.h"
 #include "hostkit/db_connection.h"
 #include "hostkit/stored_tables.h"
@@ -58,6 +59,16 @@ std::string FolderProblem(const std::string& directory) {
   if (!empty)
     return directory + " is not empty: the bench builds its data set in a folder of its own";
   return {};
+}
+
+// Writes the data set of SHAPE to SINK of a server and commits it; false
+// with *error set when that fails.
+template <typename Sink>
+bool WrittenOnServer(const DataSetShape& shape, Sink& sink, const WriteProgress& progress,
+                     std::string* error) {
+  if (WriteDataSet(shape, sink, progress) && sink.commit()) return true;
+  *error = "writing the data set failed (are the bench's tables there already?): " + sink.error();
+  return false;
 }
 
 }  // namespace
@@ -141,16 +152,20 @@ bool BenchTarget::buildOnServer(const std::string& target, const WriteProgress& 
     return false;
   }
   target_ = target;
-  std::unique_ptr<LibraryDataSink> sink = LibraryDataSink::open(hdbc_, error);
-  if (!sink) return false;
   // Nothing is dropped unless this run made it: a failed write is rolled back.
-  if (!WriteDataSet(shape_, *sink, progress) || !sink->commit()) {
-    *error =
-        "writing the data set failed (are the bench's tables there already?): " + sink->error();
-    return false;
-  }
+  if (!writeOnServer(connection, progress, error)) return false;
   cleanup_ = Cleanup::kDropTables;
   return engine_ != Engine::kPostgreSql || analyze(error);
+}
+
+bool BenchTarget::writeOnServer(const std::string& connection, const WriteProgress& progress,
+                                std::string* error) {
+  if (engine_ == Engine::kPostgreSql) {
+    std::unique_ptr<PostgresDataSink> sink = PostgresDataSink::open(connection, error);
+    return sink && WrittenOnServer(shape_, *sink, progress, error);
+  }
+  std::unique_ptr<LibraryDataSink> sink = LibraryDataSink::open(hdbc_, error);
+  return sink && WrittenOnServer(shape_, *sink, progress, error);
 }
 
 bool BenchTarget::analyze(std::string* error) {

@@ -47,6 +47,10 @@ class BenchTarget {
   bool buildOnSqlite(const std::string& directory, const WriteProgress& progress,
                      std::string* error);
   bool buildOnServer(const std::string& target, const WriteProgress& progress, std::string* error);
+  // Writes the data set on the server of CONNECTION (the ODBC connection
+  // string): on PostgreSQL by COPY on libpq, else through the library.
+  bool writeOnServer(const std::string& connection, const WriteProgress& progress,
+                     std::string* error);
   // Gathers PostgreSQL's statistics of the systems' tables, which a
   // database in use has (its autovacuum gathers them), so that the planner
   // chooses as it would there.
