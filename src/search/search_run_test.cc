@@ -310,6 +310,7 @@ class ReentryTest : public SearchRunTest {
   void searchAgain(const std::u16string& phrase) { search(phrase); }
   void narrowNow(const std::u16string& phrase) { (void)narrow(phrase); }
   void remove(const std::u16string& key) { removeSystem(key); }
+  void add(const std::u16string& key, const std::u16string& caption) { addSystem(key, caption); }
   void cancel() { host_.cancelSearching(); }
 };
 
@@ -335,6 +336,13 @@ TEST_F(ReentryTest, HandlersMayCallAnything) {
        [](SearchRunTest& t) { static_cast<ReentryTest&>(t).remove(u"CONTRACT"); }, false},
       {"remove it from a loading event", "LoadingSelectedFields CONTRACT 标题",
        [](SearchRunTest& t) { static_cast<ReentryTest&>(t).remove(u"CONTRACT"); }, false},
+      {"remove it and register it again, from SearchInfo", "SearchInfo true TITLE 标题 合作协议",
+       [](SearchRunTest& t) {
+         auto& r = static_cast<ReentryTest&>(t);
+         r.remove(u"CONTRACT");
+         r.add(u"CONTRACT", u"合同");
+       },
+       false},
       {"remove the next system", "SearchInfo true TITLE 标题 合作协议",
        [](SearchRunTest& t) { static_cast<ReentryTest&>(t).remove(u"DOC"); }, false},
       {"remove every system, then search", "SearchInfo true TITLE 标题 合作协议",

@@ -1,5 +1,7 @@
 // SearchSystem: one phrase against every registered system, in tab order.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dbaccess/fetch_buffer.h"
@@ -97,6 +99,13 @@ class SearchRun final : private dbaccess::QueryListener {
   dbaccess::Statement statement_;
   std::shared_ptr<ui::ListView> chosenList_;
   int tabPosition_ = 0;  // of the system being searched, when last seen
+  // The changes of the tabs and the lists when the system being searched
+  // was last found registered.
+  struct Registration {
+    std::uint64_t tabs = 0, candidateLists = 0, chosenLists = 0;
+    bool operator==(const Registration&) const = default;
+  };
+  std::optional<Registration> found_;
   dbaccess::FetchBuffer buffer_;
   SearchOutcome outcome_;
 };
@@ -141,6 +150,14 @@ bool SearchRun::yieldToMessages() {
 }
 
 Status SearchRun::stillRegistered(const std::u16string& key) {
+  // A system's registration changes only with its tab and its pair of
+  // lists: while the strip and both arrays are as they were when it was
+  // last found, and its list is loaded, it still is registered.
+  const fieldconfig::FrmSet& frmSet = context_.frmSet;
+  const Registration now{frmSet.tabItem.tabChanges(), frmSet.lstCanChoose.loadChanges(),
+                         frmSet.lstChose.loadChanges()};
+  if (found_ == now && chosenList_->loaded()) return Status::ok();
+  found_.reset();
   // Keys are unique, so the tab at the old position is the one when its key is.
   const ui::Tab* tab = context_.frmSet.tabItem.tab(tabPosition_);
   if (!tab || tab->key() != key) tab = context_.frmSet.tabItem.findKey(key);
@@ -148,6 +165,7 @@ Status SearchRun::stillRegistered(const std::u16string& key) {
   tabPosition_ = tab->index();
   const int index = context_.frmSet.controlIndexAt(tab->index());
   if (index < 1 || context_.frmSet.lstChose(index) != chosenList_.get()) return systemGone();
+  found_ = now;
   return Status::ok();
 }
 
@@ -171,6 +189,7 @@ Status SearchRun::searchTab(int position, int* next) {
   SearchedSystem system(tab.caption(), tab.key());
   outcome_.begin(tab.caption(), tab.key());
   tabPosition_ = position;
+  found_.reset();
   const int index = frmSet.controlIndexAt(position);
   chosenList_ = index >= 1 ? frmSet.lstChose.share(index) : nullptr;
   if (!chosenList_) return systemGone();

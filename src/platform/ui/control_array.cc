@@ -26,6 +26,7 @@ Status ControlArrayBase::load(int index) {
   element->copyDesignFrom(design);
   element->visible_ = false;
   elements_.emplace(index, element);
+  ++loadChanges_;
   element->form().adopt(element);
   element->changed();
   return Status::ok();
@@ -47,6 +48,7 @@ Status ControlArrayBase::unload(int index) {
   // Whoever shares the element keeps a valid, unloaded object.
   std::shared_ptr<Control> element = std::move(it->second);
   elements_.erase(it);
+  ++loadChanges_;
   element->loaded_ = false;
   element->form().forget(*element);
   // The last report of the element: it leaves the screen.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,18 @@ TEST_F(ControlArrayTest, LoadAndUnloadRefusals) {
   EXPECT_EQ(lists.unload(2).code(), ErrorCode::kObjectNotLoaded);
   EXPECT_TRUE(lists.isLoaded(0));
   EXPECT_EQ(lists.count(), 2);
+}
+
+TEST_F(ControlArrayTest, LoadChangesCountLoadsAndUnloadsThatHappened) {
+  const std::uint64_t start = lists.loadChanges();
+  ASSERT_TRUE(lists.load(1).isOk());
+  EXPECT_EQ(lists.loadChanges(), start + 1);
+  (void)lists.load(1);    // refused
+  (void)lists.unload(0);  // refused
+  (void)lists.unload(5);  // refused
+  EXPECT_EQ(lists.loadChanges(), start + 1);
+  ASSERT_TRUE(lists.unload(1).isOk());
+  EXPECT_EQ(lists.loadChanges(), start + 2);
 }
 
 TEST_F(ControlArrayTest, IndicesAscendWhateverTheLoadOrder) {

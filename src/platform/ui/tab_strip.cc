@@ -57,6 +57,7 @@ Status TabStrip::add(std::u16string key, std::u16string caption, Tab** added) {
   tabs_.push_back(std::unique_ptr<Tab>(new Tab(*this, std::move(key), std::move(caption))));
   Tab* t = tabs_.back().get();
   t->index_ = count();
+  ++tabChanges_;
   if (selected_ == nullptr) selected_ = t;
   layoutRows();
   changed();
@@ -71,6 +72,7 @@ Status TabStrip::remove(int position) {
   }
   const bool wasSelected = selected_ == gone;
   tabs_.erase(tabs_.begin() + (position - 1));
+  ++tabChanges_;
   for (int p = position; p <= count(); ++p) tabs_[p - 1]->index_ = p;
   if (wasSelected) selected_ = tab(std::min(position, count()));
   layoutRows();
@@ -88,6 +90,7 @@ void TabStrip::clear() {
   if (tabs_.empty()) return;
   selected_ = nullptr;
   tabs_.clear();
+  ++tabChanges_;
   changed();
 }
 

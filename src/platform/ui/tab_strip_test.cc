@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +136,30 @@ TEST_F(TabStripTest, KeysAreUniqueAndFoundExactly) {
   EXPECT_EQ(strip.removeKey(u"contract").code(), ErrorCode::kElementNotFound);
   EXPECT_EQ(strip.remove(2).code(), ErrorCode::kIndexOutOfBounds);
   EXPECT_EQ(strip.count(), 1);
+}
+
+TEST_F(TabStripTest, TabChangesCountAddingAndRemovingOnly) {
+  const struct {
+    const char* name;
+    std::function<void(TabStrip&)> change;
+    bool counted;
+  } rows[] = {
+      {"add", [](TabStrip& s) { (void)s.add(u"C", u"丙"); }, true},
+      {"remove", [](TabStrip& s) { (void)s.remove(1); }, true},
+      {"remove by key", [](TabStrip& s) { (void)s.removeKey(u"B"); }, true},
+      {"clear", [](TabStrip& s) { s.clear(); }, true},
+      {"a refused add", [](TabStrip& s) { (void)s.add(u"A", u"again"); }, false},
+      {"a refused remove", [](TabStrip& s) { (void)s.remove(9); }, false},
+      {"select", [](TabStrip& s) { s.select(2); }, false},
+      {"caption", [](TabStrip& s) { s.tab(1)->setCaption(u"甲乙"); }, false},
+  };
+  for (const auto& row : rows) {
+    strip.clear();
+    addTabs({u"A", u"B"});
+    const std::uint64_t before = strip.tabChanges();
+    row.change(strip);
+    EXPECT_EQ(strip.tabChanges() != before, row.counted) << row.name;
+  }
 }
 
 TEST_F(TabStripTest, ClickSelectsThenRaisesClickButSelectRaisesNothing) {

@@ -60,10 +60,11 @@ class PAVEX_AUTOMATION_API Variant {
 
   // Makes this a VT_BSTR holding a copy of TEXT. Where it held text already,
   // that text's storage takes the copy, so a Variant filled again and again
-  // allocates only when a text outgrows the ones before.
+  // allocates only when a text outgrows the ones before, and copies nothing
+  // when it holds that text already (an event's field name, value after value).
   void setText(std::u16string_view text) {
     if (auto* held = std::get_if<std::u16string>(&value_)) {
-      held->assign(text);
+      if (*held != text) held->assign(text);
     } else {
       value_.emplace<std::u16string>(text);
     }

@@ -9,6 +9,7 @@
 // it). Elements are visited in ascending index.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,10 @@ class PAVEX_UI_API ControlArrayBase {
   // The loaded indices, ascending (0 included).
   std::vector<int> indices() const;
   int count() const { return static_cast<int>(elements_.size()); }
+  // How many times elements were loaded or unloaded: the same count means
+  // the same elements, so that a caller that looked one up need not look
+  // again.
+  std::uint64_t loadChanges() const { return loadChanges_; }
 
  protected:
   ControlArrayBase(std::u16string name, std::shared_ptr<Control> design);
@@ -43,6 +48,7 @@ class PAVEX_UI_API ControlArrayBase {
  private:
   std::u16string name_;
   std::map<int, std::shared_ptr<Control>> elements_;
+  std::uint64_t loadChanges_ = 0;
 };
 
 template <class T>

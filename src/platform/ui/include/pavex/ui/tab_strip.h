@@ -15,6 +15,7 @@
 // change of font. Tab pointers stay valid until their tab is removed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,10 @@ class PAVEX_UI_API TabStrip : public Control {
   Status removeKey(std::u16string_view key);
   // Removes every tab; no tab is selected afterwards.
   void clear();
+  // How many times tabs were added or removed: the same count means the
+  // same tabs at the same positions, so that a caller that looked a tab up
+  // need not look again.
+  std::uint64_t tabChanges() const { return tabChanges_; }
   // SelectedItem; nullptr only when the strip is empty. Removing the
   // selected tab selects the tab that takes its position (or the last).
   Tab* selectedItem() const { return selected_; }
@@ -106,6 +111,7 @@ class PAVEX_UI_API TabStrip : public Control {
   void layoutRows();
   std::vector<std::unique_ptr<Tab>> tabs_;
   Tab* selected_ = nullptr;
+  std::uint64_t tabChanges_ = 0;
 };
 
 }  // namespace pavex::ui
