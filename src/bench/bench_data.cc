@@ -93,6 +93,14 @@ bool WriteRecords(int system, const BenchSystem& table, int records, DataSetSink
 
 }  // namespace
 
+std::string SearchedDescription(std::string_view column) {
+  if (column == kIdColumn) return "IDNO";
+  for (int i = 0; i < kTextColumns; ++i) {
+    if (column == TextColumn(i)) return TextDescription(i);
+  }
+  return std::string(column);  // a column of the catalog's statements
+}
+
 std::vector<BenchSystem> BenchSystems(int systems) {
   std::vector<BenchSystem> all;
   for (int k = 1; k <= systems; ++k) {

@@ -33,6 +33,11 @@ struct BenchSystem {
 std::vector<BenchSystem> BenchSystems(int systems);
 std::vector<BenchSystem> BenchTwins(int systems);
 
+// The description of a column of the systems' tables as a search reports
+// it: the catalog's for the text columns (F01: "字段1"), "IDNO" for the
+// record identifier; any other column's own name.
+std::string SearchedDescription(std::string_view column);
+
 // One value of a row.
 struct Cell {
   enum class Kind { kNull, kInteger, kText };

@@ -6,11 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/bench_corpus.h"
 
 extern char** environ;
 
@@ -62,21 +67,52 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Prints every non-empty value as the host's SearchInfo line. The field's
-// description is not known here; its column name stands in its place.
+// What a printer writes before the values of a column, made when the
+// column is first met at its place in the row, as a C program would make it
+// once for each column it prints.
+class ColumnLeads {
+ public:
+  // The lead of the column at the next place of the current row; MAKE makes
+  // it from the column's name when it is not known yet.
+  template <typename Make>
+  const std::string& next(std::string_view column, const Make& make) {
+    const size_t place = place_++;
+    if (place >= leads_.size()) leads_.resize(place + 1);
+    Lead& lead = leads_[place];
+    if (lead.column != column) {
+      lead.column = std::string(column);
+      lead.text = make(column);
+    }
+    return lead.text;
+  }
+  void row() { place_ = 0; }
+
+ private:
+  struct Lead {
+    std::string column, text;
+  };
+  std::vector<Lead> leads_;
+  size_t place_ = 0;
+};
+
+// Prints every non-empty value as the host's SearchInfo line, with the
+// field's name and description as the search reports them.
 class JsonLinePrinter final : public ValueVisitor {
  public:
   explicit JsonLinePrinter(std::FILE* out) : out_(out) {}
-  void row() override { newRecord_ = true; }
+  void row() override {
+    newRecord_ = true;
+    leads_.row();
+  }
   void value(std::string_view column, std::string_view text) override {
+    const std::string& lead = leads_.next(column, [](std::string_view name) {
+      return "," + JsonString(name) + "," + JsonString(SearchedDescription(name)) + ",";
+    });
     text = Trimmed(text);
     if (text.empty()) return;
-    std::fputs(newRecord_ ? "[\"event\",\"SearchInfo\",true," : "[\"event\",\"SearchInfo\",false,",
+    std::fputs(newRecord_ ? "[\"event\",\"SearchInfo\",true" : "[\"event\",\"SearchInfo\",false",
                out_);
-    PutJsonString(column, out_);
-    std::putc(',', out_);
-    PutJsonString(column, out_);
-    std::putc(',', out_);
+    std::fwrite(lead.data(), 1, lead.size(), out_);
     PutJsonString(text, out_);
     std::fputs("]\n", out_);
     newRecord_ = false;
@@ -85,27 +121,50 @@ class JsonLinePrinter final : public ValueVisitor {
  private:
   std::FILE* out_;
   bool newRecord_ = true;
+  ColumnLeads leads_;
 };
 
+// The display width of the bench's descriptions: two columns for each
+// Chinese character (three bytes of UTF-8), one for each other character.
+int DescriptionWidth(std::string_view text) {
+  int width = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) width += byte >= 0xE0 ? 2 : 1;
+  }
+  return width;
+}
+
 // Prints every non-empty value as a line of `pavex search`'s table: the
-// record's number before its first value, the field, the value.
+// record's number (in a column as wide as its heading 记录) before its first
+// value, the field's description padded to the widest, the value.
 class HitLinePrinter final : public ValueVisitor {
  public:
-  explicit HitLinePrinter(std::FILE* out) : out_(out) {}
+  explicit HitLinePrinter(std::FILE* out) : out_(out) {
+    fieldWidth_ = DescriptionWidth("字段");
+    for (int i = 0; i <= kTextColumns; ++i) {
+      const std::string column = i == 0 ? "ID00" : (i < 10 ? "F0" : "F") + std::to_string(i);
+      fieldWidth_ = std::max(fieldWidth_, DescriptionWidth(SearchedDescription(column)));
+    }
+  }
   void row() override {
     ++record_;
     first_ = true;
+    leads_.row();
   }
   void value(std::string_view column, std::string_view text) override {
+    const std::string& lead = leads_.next(column, [&](std::string_view name) {
+      const std::string description = SearchedDescription(name);
+      return description + std::string(fieldWidth_ - DescriptionWidth(description) + 2, ' ');
+    });
     text = Trimmed(text);
     if (text.empty()) return;
     if (first_) {
-      std::fprintf(out_, "%6d  ", record_);
+      std::fprintf(out_, "  %4d  ", record_);
     } else {
       std::fputs("        ", out_);
     }
-    std::fwrite(column.data(), 1, column.size(), out_);
-    std::fputs("  ", out_);
+    std::fwrite(lead.data(), 1, lead.size(), out_);
     std::fwrite(text.data(), 1, text.size(), out_);
     std::putc('\n', out_);
     first_ = false;
@@ -113,8 +172,10 @@ class HitLinePrinter final : public ValueVisitor {
 
  private:
   std::FILE* out_;
+  int fieldWidth_ = 0;
   int record_ = 0;
   bool first_ = true;
+  ColumnLeads leads_;
 };
 
 }  // namespace
