@@ -456,6 +456,35 @@ TEST(LocaleTest, APhraseTypedInGbkFindsWhatItShouldAndTheTextReadsThere) {
   EXPECT_GT(jsonl.out.size(), 1000u);
 }
 
+TEST(LocaleTest, TheWarningsReadInTheTerminalsCodesetToo) {
+  const GbkLocaleFolder gbk;
+  if (!gbk.made()) GTEST_SKIP() << "localedef cannot make zh_CN.GBK";
+  RunShape inGbk;
+  inGbk.environment = gbk.environment();
+  // A system whose table is missing, and one named twice.
+  const std::vector<std::string> systems = {"--system",      "NOPE=不存在的系统", "--system",
+                                            "CONTRACT=合同", "--system",          "CONTRACT=合同"};
+  for (const char* format : {"text", "jsonl"}) {
+    std::vector<std::string> utf8Args = {"search", "--db", Demo()}, gbkArgs = utf8Args;
+    if (std::string(format) != "text") {
+      for (auto* args : {&utf8Args, &gbkArgs}) args->insert(args->end(), {"--format", format});
+    }
+    for (const std::string& word : systems) {
+      utf8Args.push_back(word);
+      gbkArgs.push_back(Converted(word, "UTF-8", "GBK"));
+    }
+    utf8Args.push_back("北京");
+    gbkArgs.push_back(Converted("北京", "UTF-8", "GBK"));
+    const Ran utf8 = RunPavex(utf8Args);
+    ASSERT_EQ(utf8.status, 3) << utf8.err;
+    ASSERT_NE(utf8.err.find("不存在的系统 (NOPE) cannot be searched"), std::string::npos)
+        << utf8.err;
+    const Ran inTheLocale = RunPavex(gbkArgs, inGbk);
+    EXPECT_EQ(inTheLocale.status, 3) << format;
+    EXPECT_EQ(inTheLocale.err, Converted(utf8.err, "UTF-8", "GBK")) << format;
+  }
+}
+
 // ---- Ctrl-C --------------------------------------------------------------
 
 // A copy of the demo whose contracts are many, so that a search runs long.

@@ -15,6 +15,7 @@
 #include "host/tools/catalog_systems.h"
 #include "host/tools/hit_stream.h"
 #include "host/tools/interrupt_watch.h"
+#include "host/tools/locale_text.h"
 #include "host/tools/progress_line.h"
 #include "host/tools/search_options.h"
 #include "host/tools/search_output.h"
@@ -93,10 +94,6 @@ int WarnMissingTables(DbConnection& db, const std::vector<SystemChoice>& systems
 // Why the search was stopped before its end, if it was.
 enum class Stop { kNone, kInterrupted, kLimit, kWriteFailed };
 
-std::string FromLocale(const std::string& narrow) {
-  return text::narrowIsUtf8() ? narrow : text::toUtf8(text::fromNarrow(narrow));
-}
-
 // The phrase of the summary: the search's, then each narrowing's.
 std::string ShownPhrase(const SearchOptions& options) {
   std::string phrase = options.phrase;
@@ -111,7 +108,7 @@ int Fail(std::ostream& err, const std::string& message) {
 
 }  // namespace
 
-int RunSearch(std::span<const std::string> args, int out, std::ostream& err) {
+int RunSearch(std::span<const std::string> args, int out, std::ostream& terminal) {
   SearchOptions options;
   std::string error;
   const CommandRequest request = ParseSearchOptions(args, &options, &error);
@@ -120,25 +117,35 @@ int RunSearch(std::span<const std::string> args, int out, std::ostream& err) {
     return 0;
   }
   if (request != CommandRequest::kRun) {
-    return AnswerNotRun(request, "search", kSearchUsage, error, std::cout, err);
+    // Its words are the user's own, in the locale's codeset already.
+    return AnswerNotRun(request, "search", kSearchUsage, error, std::cout, terminal);
   }
   // What the user typed is in the locale's codeset; the component takes UTF-8.
   options.phrase = FromLocale(options.phrase);
   for (std::string& narrowing : options.narrowings) narrowing = FromLocale(narrowing);
-  for (SystemChoice& system : options.systems) system.description = FromLocale(system.description);
+  for (SystemChoice& system : options.systems) {
+    system.table = FromLocale(system.table);
+    system.description = FromLocale(system.description);
+  }
+  // From here on every message is UTF-8, and reaches the terminal in its
+  // codeset as the text of the hits does.
+  LocaleTextStream err(terminal);
 
+  // The folder's name is the user's own, in the locale's codeset, and so is
+  // what the opening says of it.
+  const std::string shownTarget = FromLocale(ShownTarget(options.target));
   // A search only reads: it creates no database and changes no file.
   if (!options.directory.empty() && !HasDatabaseFolder(options.directory, &error)) {
-    return Fail(err, error);
+    return Fail(err, FromLocale(error));
   }
   const std::unique_ptr<DbConnection> db =
       DbConnection::open(options.target, DbAccess::kReadOnly, &error);
-  if (!db) return Fail(err, "cannot open " + ShownTarget(options.target) + ": " + error);
+  if (!db) return Fail(err, "cannot open " + shownTarget + ": " + FromLocale(error));
   std::vector<SystemChoice> systems = options.systems;
   if (systems.empty()) {
     if (!CatalogSystems(*db, &systems, &error)) return Fail(err, error);
     if (systems.empty()) {
-      return Fail(err, ShownTarget(options.target) +
+      return Fail(err, shownTarget +
                            " has no system to search: no table with a catalog row in SMTN has "
                            "fields chosen in XTJS (name one with --system TABLE=DESCRIPTION)");
     }

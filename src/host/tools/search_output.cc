@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "host/tools/locale_text.h"
 #include "pavex/text/text.h"
 
 namespace pavex::host {
@@ -25,11 +26,7 @@ SearchOutput::SearchOutput(int fd, OutputEncoding encoding)
 void SearchOutput::append(std::string_view text) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (error_ != 0) return;
-  if (encoding_ == OutputEncoding::kLocale) {
-    buffer_ += text::toNarrow(text::fromUtf8(text));
-  } else {
-    buffer_.append(text);
-  }
+  buffer_.append(text);
   if (buffer_.size() >= kBlock || toTerminal_) writeBuffer();
 }
 
@@ -45,6 +42,8 @@ int SearchOutput::writeError() const {
 }
 
 void SearchOutput::writeBuffer() {
+  // A block holds whole texts, so that no character is cut in two here.
+  if (encoding_ == OutputEncoding::kLocale && !buffer_.empty()) buffer_ = ToLocale(buffer_);
   std::string_view rest = buffer_;
   while (!rest.empty() && error_ == 0) {
     const ssize_t written = ::write(fd_, rest.data(), rest.size());
