@@ -25,6 +25,13 @@ if(TARGET pavex_ui_qt)
     list(APPEND pavex_runtime_libraries pavex_ui_qt)
   endif()
 endif()
+# The modules the command loads (the desktop host with the Qt windows, the
+# bench's floors on the database servers), beside them.
+foreach(pavex_module IN ITEMS pavex_desktop pavex_bench_floors)
+  if(TARGET ${pavex_module})
+    list(APPEND pavex_runtime_libraries ${pavex_module})
+  endif()
+endforeach()
 
 # Installed files find each other relative to where they lie, whatever the
 # prefix: the public libraries beside each other and the private ones in

@@ -4,7 +4,9 @@
 # container: dpkg --root, with the system's packages taken as there), builds
 # the example host against that root, runs it and the packaged `pavex`
 # command from there, and removes them again. Runs lintian --pedantic on
-# them when lintian is installed: no error, no warning.
+# them when lintian is installed: no error, no warning. The command comes
+# without the modules first (no Qt, no servers' client library), then with
+# them.
 source "$(dirname "$0")/common.sh"
 command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed"
 command -v dpkg-shlibdeps >/dev/null || skip "dpkg-shlibdeps (dpkg-dev) is not installed"
@@ -18,8 +20,8 @@ arch="$(dpkg --print-architecture)"
 # ---- The package set and each package's fields ---------------------------
 # package:architecture:section
 rows=(libpavex1:$arch:libs libpavex-automation1:$arch:libs libzavazaz1:$arch:libs
-      libpavex-dev:$arch:libdevel pavex:$arch:utils)
-if [ "$WITH_QT" = 1 ]; then rows+=(pavex-desktop:all:x11); fi
+      libpavex-dev:$arch:libdevel pavex:$arch:utils pavex-bench-floors:$arch:database)
+if [ "$WITH_QT" = 1 ]; then rows+=(pavex-desktop:$arch:x11); fi
 debs=()
 for row in "${rows[@]}"; do
   IFS=: read -r name architecture section <<<"$row"
@@ -31,11 +33,19 @@ done
 deb_of() { echo "$out/${1}_${version}_${2:-$arch}.deb"; }
 depends_of() { dpkg-deb -f "$(deb_of "$@")" Depends; }
 
-# The libraries need nothing of the windows; only the command and the
-# desktop host bring Qt.
-for name in libpavex1 libpavex-automation1 libzavazaz1 libpavex-dev; do
-  ! grep -q 'libqt6' <<<"$(depends_of $name)" || fail "$name depends on Qt: $(depends_of $name)"
+# The libraries and the command need nothing of the windows nor of the
+# servers' client libraries: only the desktop host brings Qt, only the
+# bench's floors bring libpq and Connector/C.
+for name in libpavex1 libpavex-automation1 libzavazaz1 libpavex-dev pavex; do
+  ! grep -qE 'libqt6|libpq|libmariadb' <<<"$(depends_of $name)" ||
+    fail "$name depends on Qt or a server's client: $(depends_of $name)"
 done
+grep -q 'libpq5' <<<"$(depends_of pavex-bench-floors)" ||
+  fail "pavex-bench-floors lacks libpq5: $(depends_of pavex-bench-floors)"
+grep -q 'libmariadb3' <<<"$(depends_of pavex-bench-floors)" ||
+  fail "pavex-bench-floors lacks libmariadb3: $(depends_of pavex-bench-floors)"
+grep -q "pavex (= $version)" <<<"$(depends_of pavex-bench-floors)" ||
+  fail "pavex-bench-floors lacks pavex (= $version)"
 grep -qE '(^|, )libsqlite3-0( |,|$)' <<<"$(depends_of libzavazaz1)" ||
   fail "libzavazaz1 lacks libsqlite3-0: $(depends_of libzavazaz1)"
 grep -qE '(^|, )libodbc2( |,|$)' <<<"$(depends_of libzavazaz1)" ||
@@ -45,8 +55,9 @@ grep -qE "libzavazaz1 \\(= $version\\)" <<<"$(depends_of libpavex1)" ||
 grep -qE "libpavex1 \\(= $version\\)" <<<"$(depends_of libpavex-dev)" ||
   fail "libpavex-dev does not depend on libpavex1"
 if [ "$WITH_QT" = 1 ]; then
-  grep -q 'libqt6widgets6' <<<"$(depends_of pavex)" || fail "pavex lacks Qt: $(depends_of pavex)"
-  grep -q "pavex (>= $version)" <<<"$(depends_of pavex-desktop all)" || fail "pavex-desktop lacks pavex"
+  grep -q 'libqt6widgets6' <<<"$(depends_of pavex-desktop)" ||
+    fail "pavex-desktop lacks Qt: $(depends_of pavex-desktop)"
+  grep -q "pavex (= $version)" <<<"$(depends_of pavex-desktop)" || fail "pavex-desktop lacks pavex"
 fi
 
 # What each package holds, by where it lies.
@@ -68,9 +79,11 @@ holds pavex "usr/bin/pavex"
 holds pavex "usr/share/doc/pavex/examples/host/main\\.cc"
 holds pavex "usr/share/man/man1/pavex\\.1\\.gz"
 holds pavex "usr/share/bash-completion/completions/pavex"
+holds pavex-bench-floors "$lib/pavex/pavex-bench-floors\\.so"
 if [ "$WITH_QT" = 1 ]; then
-  holds pavex "$lib/pavex/libpavex-ui-qt\\.so\\.1"
-  holds pavex-desktop "usr/share/applications/pavex\\.desktop" all
+  holds pavex-desktop "$lib/pavex/pavex-desktop\\.so"
+  holds pavex-desktop "$lib/pavex/libpavex-ui-qt\\.so\\.1"
+  holds pavex-desktop "usr/share/applications/pavex\\.desktop"
 fi
 for deb in "${debs[@]}"; do
   name="$(dpkg-deb -f "$deb" Package)"
@@ -99,12 +112,47 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 dpkg_root=(dpkg --root="$root" --log=/dev/null --force-depends --force-script-chrootless
            --force-not-root)
-"${dpkg_root[@]}" -i "${debs[@]}" >"$work/dpkg-install.log" 2>&1 ||
+modules=()
+for deb in "${debs[@]}"; do
+  case "$(dpkg-deb -f "$deb" Package)" in
+    pavex-desktop | pavex-bench-floors) modules+=("$deb") ;;
+    *) plain+=("$deb") ;;
+  esac
+done
+"${dpkg_root[@]}" -i "${plain[@]}" >"$work/dpkg-install.log" 2>&1 ||
   { cat "$work/dpkg-install.log" >&2; fail "dpkg -i into $root"; }
 usr="$root/usr"
+# Without the desktop package, what needs it says which package to install.
+# command:expected status:expected message
+missing=("gui:1:pavex gui: the desktop host is not installed (install the pavex-desktop package)"
+         "host --ui qt:2:pavex host: the Qt window backend is not installed (install the pavex-desktop package)")
+if [ "$WITH_QT" != 1 ]; then missing=(); fi
+for row in "${missing[@]}"; do
+  IFS=: read -r words status message <<<"$row"
+  said="$(read -ra args <<<"$words"; "$usr/bin/pavex" "${args[@]}" 2>&1 </dev/null)" && got=0 || got=$?
+  [ "$got" = "$status" ] || fail "pavex $words without pavex-desktop exited $got, not $status"
+  [ "$said" = "$message" ] || fail "pavex $words without pavex-desktop said: $said"
+done
+"${dpkg_root[@]}" -i "${modules[@]}" >>"$work/dpkg-install.log" 2>&1 ||
+  { cat "$work/dpkg-install.log" >&2; fail "dpkg -i of the modules into $root"; }
+if [ "$WITH_QT" = 1 ]; then
+  grep -qx 'usage: pavex gui .*' <<<"$("$usr/bin/pavex" gui --help)" ||
+    fail "the installed pavex gui --help shows no usage"
+  # The Qt windows start from the installed module, on an X server of their own.
+  if command -v xvfb-run >/dev/null; then
+    xvfb-run -n 160 -a "$usr/bin/pavex" host --ui qt </dev/null >"$work/host-qt.log" 2>&1 ||
+      { cat "$work/host-qt.log" >&2; fail "the installed pavex host --ui qt"; }
+  fi
+fi
 grep -qx 'prefix=/usr' "$usr/$LIBDIR/pkgconfig/pavex.pc" || fail "pavex.pc is not for /usr"
 # The hardening, as the binaries show it (read whole: grep -q would cut the
 # pipe short).
+modules=("$usr/$LIBDIR/pavex/pavex-bench-floors.so")
+if [ "$WITH_QT" = 1 ]; then modules+=("$usr/$LIBDIR/pavex/pavex-desktop.so"); fi
+for binary in "${modules[@]}"; do
+  grep -q 'BIND_NOW' <<<"$(readelf -d "$binary")" || fail "$binary is not linked with -z now"
+  grep -q 'GNU_RELRO' <<<"$(readelf -lW "$binary")" || fail "$binary has no RELRO"
+done
 for binary in "$usr/$LIBDIR/libpavex.so.1" "$usr/bin/pavex"; do
   grep -q 'BIND_NOW' <<<"$(readelf -d "$binary")" || fail "$binary is not linked with -z now"
   grep -q 'GNU_RELRO' <<<"$(readelf -lW "$binary")" || fail "$binary has no RELRO"

@@ -33,19 +33,35 @@ package_of() {
     "$lib"/libpavex.so.* | "$lib"/pavex/libpavex-ui.so.*) echo libpavex1 ;;
     "$lib"/libpavex-automation.so.*) echo libpavex-automation1 ;;
     "$lib"/libzavazaz.so.*) echo libzavazaz1 ;;
+    # What needs Qt: the desktop module with the window backend it links,
+    # and the desktop entry that starts it.
+    "$lib"/pavex/pavex-desktop.so | "$lib"/pavex/libpavex-ui-qt.so.* | usr/share/applications/* | \
+      usr/share/icons/* | usr/share/metainfo/*) echo pavex-desktop ;;
+    # What needs the servers' client libraries: the bench's floors on them.
+    "$lib"/pavex/pavex-bench-floors.so) echo pavex-bench-floors ;;
     usr/include/* | "$lib"/*.so | "$lib"/cmake/* | "$lib"/pkgconfig/*) echo libpavex-dev ;;
-    usr/share/applications/* | usr/share/icons/* | usr/share/metainfo/*) echo pavex-desktop ;;
     *) echo pavex ;;
   esac
 }
 
-packages=(libpavex1 libpavex-automation1 libzavazaz1 libpavex-dev pavex pavex-desktop)
+packages=(libpavex1 libpavex-automation1 libzavazaz1 libpavex-dev pavex pavex-desktop
+          pavex-bench-floors)
 for p in "${packages[@]}"; do mkdir -p "$work/$p"; done
 (cd "$stage" && find . \( -type f -o -type l \) -printf '%P\n') | sort | while read -r file; do
   p="$(package_of "$file")"
   mkdir -p "$work/$p/$(dirname "$file")"
   mv "$stage/$file" "$work/$p/$file"
 done
+
+# A build without Qt has no desktop module: no pavex-desktop then.
+made=()
+for p in "${packages[@]}"; do
+  if [ -n "$(find "$work/$p" -type f -print -quit)" ]; then made+=("$p"); fi
+done
+packages=("${made[@]}")
+# The command's modules, for whoever wants what they bring.
+suggests="$(printf '%s\n' "${packages[@]}" | grep -xE 'pavex-desktop|pavex-bench-floors' | paste -sd, |
+            sed 's/,/, /g')"
 
 # Manual pages compressed, as Debian keeps them.
 find "$work"/*/usr/share/man -type f ! -name '*.gz' -exec gzip -9n {} + 2>/dev/null || true
@@ -56,6 +72,7 @@ section_of() {
     lib*-dev) echo libdevel ;;
     lib*) echo libs ;;
     pavex-desktop) echo x11 ;;
+    pavex-bench-floors) echo database ;;
     *) echo utils ;;
   esac
 }
@@ -67,9 +84,12 @@ architecture_of() {
     echo all
   fi
 }
+# The modules of the command are of its architecture, whatever the others
+# are: their packages have no Multi-Arch field.
 multi_arch_of() {
   case "$1" in
     lib*) echo same ;;
+    pavex-desktop | pavex-bench-floors) ;;
     *) echo foreign ;;
   esac
 }
@@ -81,6 +101,7 @@ summary_of() {
     libpavex-dev) echo "cross-system search component for office hosts - development files" ;;
     pavex) echo "command-line tools and scripted host of the Pavex search component" ;;
     pavex-desktop) echo "desktop host of the Pavex search component" ;;
+    pavex-bench-floors) echo "PostgreSQL and MariaDB floors of the Pavex benchmark" ;;
   esac
 }
 description_of() {
@@ -109,19 +130,27 @@ description_of() {
       echo " This package holds the pavex command: the scripted host (pavex host),"
       echo " searches from the command line, the demo database, the registration of"
       echo " the component, benchmarks, its manual page and bash completion, and the"
-      echo " example host's sources under /usr/share/doc/pavex/examples." ;;
+      echo " example host's sources under /usr/share/doc/pavex/examples. It runs"
+      echo " headless; the real windows are in pavex-desktop." ;;
     pavex-desktop)
-      echo " This package puts the desktop host, pavex gui, in the desktop's menu"
-      echo " with its icons." ;;
+      echo " This package holds the desktop host, pavex gui, and the Qt 6 windows of"
+      echo " pavex host --ui qt: a module the pavex command loads, with the window"
+      echo " backend it draws with, the desktop's menu entry and the icons." ;;
+    pavex-bench-floors)
+      echo " This package holds what pavex bench compares the component's search"
+      echo " with on a PostgreSQL or MariaDB server: the same statements read"
+      echo " through the servers' own client libraries, libpq and MariaDB"
+      echo " Connector/C. A bench on SQLite files needs it not." ;;
   esac
 }
 # Dependencies that no binary shows: the development package needs its
-# libraries at exactly this version, the desktop entry runs the command.
+# libraries at exactly this version; a module is loaded by the command of
+# its own build, and the desktop entry runs that command.
 extra_depends_of() {
   case "$1" in
     libpavex-dev)
       echo "libpavex1 (= $VERSION), libpavex-automation1 (= $VERSION), libzavazaz1 (= $VERSION)" ;;
-    pavex-desktop) echo "pavex (>= $VERSION)" ;;
+    pavex-desktop | pavex-bench-floors) echo "pavex (= $VERSION)" ;;
   esac
 }
 
@@ -165,7 +194,7 @@ strip_binaries() {
 
 shlibdeps_of() {
   local root="$1" binaries
-  mapfile -t binaries < <(find "$root" -type f \( -name '*.so.*' -o -path '*/usr/bin/*' \) | sort)
+  mapfile -t binaries < <(find "$root" -type f \( -name '*.so' -o -name '*.so.*' -o -path '*/usr/bin/*' \) | sort)
   [ ${#binaries[@]} -gt 0 ] || return 0
   local fake="$work/shlibdeps"
   rm -rf "$fake"
@@ -175,7 +204,7 @@ shlibdeps_of() {
   # The private libraries lie in the packages being made; they carry no
   # shlibs of their own, so their dependency is written out by hand.
   (cd "$fake" && dpkg-shlibdeps -O --ignore-missing-info -xlibpavex1 -xlibpavex-automation1 \
-     -xlibzavazaz1 -l"$work/libpavex1/$lib/pavex" -l"$work/pavex/$lib/pavex" \
+     -xlibzavazaz1 -l"$work/libpavex1/$lib/pavex" -l"$work/pavex-desktop/$lib/pavex" \
      -l"$work/libpavex1/$lib" -l"$work/libpavex-automation1/$lib" -l"$work/libzavazaz1/$lib" \
      "${binaries[@]}" 2>"$work/shlibdeps.log") | sed -n 's/^shlibs:Depends=//p'
 }
@@ -183,7 +212,7 @@ shlibdeps_of() {
 # Our own packages a binary needs: those whose libraries it links.
 own_depends_of() {
   local root="$1" needed
-  needed="$(find "$root" -type f \( -name '*.so.*' -o -path '*/usr/bin/*' \) -exec objdump -p {} \; |
+  needed="$(find "$root" -type f \( -name '*.so' -o -name '*.so.*' -o -path '*/usr/bin/*' \) -exec objdump -p {} \; |
             awk '$1 == "NEEDED" { print $2 }' | sort -u)"
   local own=()
   grep -qx 'libpavex.so.1' <<<"$needed" && [ "$(basename "$root")" != libpavex1 ] &&
@@ -231,9 +260,11 @@ for p in "${packages[@]}"; do
     echo "Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)"
     [ -n "$depends" ] && echo "Depends: $depends"
     [ "$p" = pavex-desktop ] && echo "Recommends: fonts-wqy-zenhei | fonts-noto-cjk"
+    [ "$p" = pavex ] && echo "Suggests: $suggests"
     echo "Section: $(section_of "$p")"
     echo "Priority: optional"
-    echo "Multi-Arch: $(multi_arch_of "$p")"
+    multi_arch="$(multi_arch_of "$p")"
+    [ -n "$multi_arch" ] && echo "Multi-Arch: $multi_arch"
     echo "Description: $(summary_of "$p")"
     description_of "$p"
   } >"$root/DEBIAN/control"

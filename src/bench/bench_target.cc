@@ -1,6 +1,5 @@
 #include "bench/bench_target.h"
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -11,6 +10,7 @@
 #include "bench/library_data_sink.h"
 #include "bench/odbc_attributes.h"
 #include "bench/postgres_data_sink.h"
+#include "bench/server_floors.h"
 #include "bench/sqlite_data_sink.h"
 #include "hostkit/db_connection.h"
 #include "hostkit/stored_tables.h"
@@ -134,16 +134,18 @@ bool BenchTarget::buildOnServer(const std::string& target, const WriteProgress& 
   }
   // Then the floor: without the server's own client there is nothing to
   // compare with.
+  const ServerFloors* floors = LoadServerFloors(error);
+  if (floors == nullptr) return false;
   const std::string connection = target.substr(5);
   if (IsMariaDbConnection(connection)) {
     engine_ = Engine::kMariaDb;
-    floor_ = OpenMariaDbFloor(connection, error);
-    floorName_ = "MariaDB Connector/C " + MariaDbClientVersion();
+    floor_ = floors->openMariaDb(connection, error);
+    floorName_ = floors->mariaDbClient();
     place_ = "MariaDB through ODBC";
   } else {
     engine_ = Engine::kPostgreSql;
-    floor_ = OpenPostgresFloor(connection, error);
-    floorName_ = "PostgreSQL libpq " + std::to_string(PQlibVersion());
+    floor_ = floors->openPostgres(connection, error);
+    floorName_ = floors->postgresClient();
     place_ = "PostgreSQL through ODBC";
   }
   if (!floor_) {
@@ -153,15 +155,15 @@ bool BenchTarget::buildOnServer(const std::string& target, const WriteProgress& 
   }
   target_ = target;
   // Nothing is dropped unless this run made it: a failed write is rolled back.
-  if (!writeOnServer(connection, progress, error)) return false;
+  if (!writeOnServer(*floors, connection, progress, error)) return false;
   cleanup_ = Cleanup::kDropTables;
   return engine_ != Engine::kPostgreSql || analyze(error);
 }
 
-bool BenchTarget::writeOnServer(const std::string& connection, const WriteProgress& progress,
-                                std::string* error) {
+bool BenchTarget::writeOnServer(const ServerFloors& floors, const std::string& connection,
+                                const WriteProgress& progress, std::string* error) {
   if (engine_ == Engine::kPostgreSql) {
-    std::unique_ptr<PostgresDataSink> sink = PostgresDataSink::open(connection, error);
+    std::unique_ptr<PostgresDataSink> sink = floors.openPostgresDataSink(connection, error);
     return sink && WrittenOnServer(shape_, *sink, progress, error);
   }
   std::unique_ptr<LibraryDataSink> sink = LibraryDataSink::open(hdbc_, error);

@@ -11,6 +11,8 @@
 
 namespace pavex::bench {
 
+class ServerFloors;
+
 class BenchTarget {
  public:
   // Builds the data set of SHAPE on TARGET: "" for a new temporary folder
@@ -48,9 +50,10 @@ class BenchTarget {
                      std::string* error);
   bool buildOnServer(const std::string& target, const WriteProgress& progress, std::string* error);
   // Writes the data set on the server of CONNECTION (the ODBC connection
-  // string): on PostgreSQL by COPY on libpq, else through the library.
-  bool writeOnServer(const std::string& connection, const WriteProgress& progress,
-                     std::string* error);
+  // string): on PostgreSQL by COPY on libpq (from FLOORS' module), else
+  // through the library.
+  bool writeOnServer(const ServerFloors& floors, const std::string& connection,
+                     const WriteProgress& progress, std::string* error);
   // Gathers PostgreSQL's statistics of the systems' tables, which a
   // database in use has (its autovacuum gathers them), so that the planner
   // chooses as it would there.

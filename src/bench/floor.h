@@ -41,16 +41,7 @@ class Floor {
 // with *error set when they cannot be opened.
 std::unique_ptr<Floor> OpenSqliteFloor(const std::string& directory, std::string* error);
 
-// The floor on PostgreSQL through libpq, for the ODBC connection string
-// CONNECTION (its server, port, database, user and password), with the
-// schemas of "TESK_DATA" and "TESK_SYS" on the search path.
-std::unique_ptr<Floor> OpenPostgresFloor(const std::string& connection, std::string* error);
-
-// The floor on MariaDB through its C client library (Connector/C), for the
-// ODBC connection string CONNECTION (its server or socket, port, user and
-// password), in the database of "TESK_DATA" with the library's session mode.
-std::unique_ptr<Floor> OpenMariaDbFloor(const std::string& connection, std::string* error);
-// The version of that client library ("3.3.8", say).
-std::string MariaDbClientVersion();
+// The floors on PostgreSQL and MariaDB, on the servers' own client
+// libraries, are in a module of their own: bench/server_floors.h.
 
 }  // namespace pavex::bench

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "bench/bench_command.h"
-#include "host/gui/gui_command.h"
 #include "host/script/host_command.h"
 #include "host/tools/index_command.h"
 #include "host/tools/init_db.h"
 #include "host/tools/register_command.h"
 #include "host/tools/search_command.h"
+#include "hostkit/desktop_module.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"host", pavex::host::RunHostCommand,
      "host [--script FILE] [--ui headless|qt]   the scripted host: commands in, JSON Lines out"},
-    {"gui", pavex::host::RunGuiCommand,
+    {"gui", pavex::host::RunDesktopGui,
      "gui [--db DIR | --target TARGET]   a desktop host on real windows (the demo by default)"},
     {"init-db", pavex::host::RunInitDbCommand,
      "init-db [--demo | --upgrade] (DIR | --target TARGET)   create the tables (and the demo "

@@ -18,8 +18,9 @@ class WindowBackend {
 };
 
 // NAME "headless" (the default): no windows, *backend stays empty. "qt":
-// the Qt 6 windows. False with *error set for an unknown name, a pavex
-// built without Qt, or no display to show windows on.
+// the Qt 6 windows of the desktop module (hostkit/desktop_module.h). False
+// with *error set for an unknown name, a pavex built without Qt, the desktop
+// module not installed, or no display to show windows on.
 [[nodiscard]] bool StartWindowBackend(std::string_view name,
                                       std::unique_ptr<WindowBackend>* backend, std::string* error);
 

@@ -1,4 +1,4 @@
-#include "bench/pq_connection.h"
+#include "bench/floors/pq_connection.h"
 
 #include <map>
 

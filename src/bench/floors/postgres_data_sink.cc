@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "bench/pq_connection.h"
+#include "bench/floors/pq_connection.h"
 
 namespace pavex::bench {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "bench/floor.h"
+#include "bench/floors/client_floors.h"
 #include "bench/odbc_attributes.h"
 
 namespace pavex::bench {

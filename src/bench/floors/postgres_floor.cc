@@ -1,8 +1,8 @@
 // The floor on PostgreSQL's own client library.
 #include <libpq-fe.h>
 
-#include "bench/floor.h"
-#include "bench/pq_connection.h"
+#include "bench/floors/client_floors.h"
+#include "bench/floors/pq_connection.h"
 
 namespace pavex::bench {
 namespace {
@@ -90,5 +90,7 @@ std::unique_ptr<Floor> OpenPostgresFloor(const std::string& connection, std::str
   }
   return floor;
 }
+
+int PostgresClientVersion() { return PQlibVersion(); }
 
 }  // namespace pavex::bench

@@ -1,0 +1,31 @@
+#include "hostkit/desktop_module.h"
+
+#include <iostream>
+
+#include "hostkit/private_module.h"
+
+namespace pavex::host {
+
+const DesktopModule* LoadDesktopModule(const char* what, std::string* error) {
+#ifdef PAVEX_WITH_QT
+  const PrivateModule module{"pavex-desktop.so", kDesktopModuleEntry, what, "pavex-desktop"};
+  auto entry = reinterpret_cast<DesktopModuleEntry>(LoadPrivateModule(module, error));
+  return entry != nullptr ? entry() : nullptr;
+#else
+  *error = std::string("this pavex was built without Qt 6 Widgets, so it lacks ") + what +
+           " (install qt6-base-dev and build again)";
+  return nullptr;
+#endif
+}
+
+int RunDesktopGui(int argc, char** argv) {
+  std::string error;
+  const DesktopModule* module = LoadDesktopModule("the desktop host", &error);
+  if (module == nullptr) {
+    std::cerr << "pavex gui: " << error << '\n';
+    return 1;
+  }
+  return module->runGui(argc, argv);
+}
+
+}  // namespace pavex::host
