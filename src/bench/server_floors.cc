@@ -6,7 +6,7 @@ namespace pavex::bench {
 
 const ServerFloors* LoadServerFloors(std::string* error) {
   const host::PrivateModule module{"pavex-bench-floors.so", kServerFloorsEntry,
-                                   "the bench's floors on PostgreSQL and MariaDB",
+                                   "the floors module for PostgreSQL and MariaDB",
                                    "pavex-bench-floors"};
   auto entry = reinterpret_cast<ServerFloorsEntry>(host::LoadPrivateModule(module, error));
   return entry != nullptr ? entry() : nullptr;
