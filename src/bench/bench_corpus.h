@@ -22,6 +22,9 @@ inline constexpr char kNarrowWord[] = "甲方";
 // A rare word, for the indexed search: in about one record in a thousand.
 // Its three characters make it a word that a trigram index serves.
 inline constexpr char kRareWord[] = "琥珀灯";
+// A word of three characters that no record holds: the rare word's
+// characters the other way round.
+inline constexpr char kRareMissingWord[] = "灯珀琥";
 // A word that no record holds: its two characters occur only in the planted
 // selective word, and there the other way round.
 inline constexpr char kMissingWord[] = "见罕";

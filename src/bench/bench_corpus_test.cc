@@ -42,7 +42,9 @@ TEST(BenchCorpus, AWordIsInARecordExactlyWhenPlanted) {
             << kPlanted[i].word << " " << system << "/" << number;
         saw[i] |= expected;
       }
-      ASSERT_FALSE(Holds(record, kMissingWord)) << system << "/" << number;
+      for (const char* missing : {kMissingWord, kRareMissingWord}) {
+        ASSERT_FALSE(Holds(record, missing)) << missing << " " << system << "/" << number;
+      }
     }
   }
   for (size_t i = 0; i < std::size(kPlanted); ++i) EXPECT_TRUE(saw[i]) << kPlanted[i].word;

@@ -14,6 +14,7 @@ namespace pavex::bench {
 namespace {
 
 const std::u16string kRare = text::fromUtf8(kRareWord);
+const std::u16string kRareMissing = text::fromUtf8(kRareMissingWord);
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -50,9 +51,11 @@ class IndexedCase {
   // pavex index on the data set's tables (the twins are views), with --drop
   // when DROP; what it prints goes to the log.
   bool index(bool drop, std::string* error);
-  // One untimed search that records the statements, then OPTIONS.runs
-  // timed searches and as many runs of the statements on the floor.
-  bool measure(std::vector<double>* component, std::vector<double>* floor, std::string* error);
+  // One untimed search for PHRASE that records the statements, then
+  // OPTIONS.runs timed searches and as many runs of the statements on the
+  // floor.
+  bool measure(const std::u16string& phrase, std::vector<double>* component,
+               std::vector<double>* floor, std::string* error);
   void sayHowManyRecords();
 
   BenchTarget& target_;
@@ -82,12 +85,12 @@ bool IndexedCase::index(bool drop, std::string* error) {
   return true;
 }
 
-bool IndexedCase::measure(std::vector<double>* component, std::vector<double>* floor,
-                          std::string* error) {
+bool IndexedCase::measure(const std::u16string& phrase, std::vector<double>* component,
+                          std::vector<double>* floor, std::string* error) {
   std::vector<std::string> statements;
   {
     const StatementLog log;
-    if (!driver_.SearchSystem(kRare)) {
+    if (!driver_.SearchSystem(phrase)) {
       *error = "SearchSystem failed";
       return false;
     }
@@ -95,7 +98,7 @@ bool IndexedCase::measure(std::vector<double>* component, std::vector<double>* f
   }
   for (int run = 0; run < options_.runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    if (!driver_.SearchSystem(kRare)) {
+    if (!driver_.SearchSystem(phrase)) {
       *error = "SearchSystem failed";
       return false;
     }
@@ -131,9 +134,12 @@ bool IndexedCase::run(CaseResult* result, std::string* error) {
   result->notApplicable = NotApplicableOn(target_.engine());
   if (!result->notApplicable.empty()) return true;
   sayHowManyRecords();
-  std::vector<double> without, with, floorWithout, floorWith;
-  if (!measure(&without, &floorWithout, error) || !index(false, error)) return false;
-  const bool measured = measure(&with, &floorWith, error);
+  std::vector<double> without, with, floorWithout, floorWith, nothing, floorNothing;
+  if (!measure(kRare, &without, &floorWithout, error) || !index(false, error)) return false;
+  // A search that the indexes answer at once with no row: what every search
+  // costs beyond its rows.
+  const bool measured = measure(kRare, &with, &floorWith, error) &&
+                        measure(kRareMissing, &nothing, &floorNothing, error);
   // The indexes go again also after a failed search; the first error stands.
   std::string dropError;
   if (!index(true, measured ? error : &dropError) || !measured) return false;
@@ -142,6 +148,9 @@ bool IndexedCase::run(CaseResult* result, std::string* error) {
   log_ << "pavex bench: selective_indexed's statements alone on " << target_.floorName() << ": "
        << Milliseconds(Median(floorWithout)) << " without the indexes, "
        << Milliseconds(Median(floorWith)) << " with them\n";
+  log_ << "pavex bench: a search for " << kRareMissingWord
+       << ", which no record holds, with the indexes: " << Milliseconds(Median(nothing))
+       << ", its statements alone " << Milliseconds(Median(floorNothing)) << "\n";
   return true;
 }
 

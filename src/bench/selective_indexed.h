@@ -23,7 +23,8 @@ namespace pavex::bench {
 // that both meet warm caches. The medians go into *result (component: with
 // the indexes, floor: without). Says on LOG what `pavex index` did, how
 // many records the word finds and what its statements alone took on the
-// floor either way. On other engines *result says why the case does not
+// floor either way, and what a search for a word that no record holds costs
+// with the indexes. On other engines *result says why the case does not
 // apply. False with *error set when a step fails.
 [[nodiscard]] bool MeasureSelectiveIndexed(BenchTarget& target, ComponentDriver& driver,
                                            const BenchOptions& options, std::ostream& log,
