@@ -92,7 +92,39 @@ bool OdbcRowBlock::rowFailed(size_t row) const {
 }
 
 OdbcRowBlock::Cell OdbcRowBlock::cell(size_t row, int32_t column, std::string* utf8) const {
+  if (form_ == BoundText::kWide) {
+    std::u16string_view wide;
+    const Cell held = wideCell(row, column, &wide);
+    if (held == Cell::kText) pavex::text::toUtf8(wide, utf8);
+    return held;
+  }
+  const unsigned char* start = nullptr;
   const Column& c = columns_[static_cast<size_t>(column - 1)];
+  if (const Cell held = indicated(c, row, &start); held != Cell::kText) return held;
+  const auto* text = reinterpret_cast<const char*>(start);
+  const size_t length = ::strnlen(text, c.bytes);
+  if (length + 1 >= c.bytes) return Cell::kCut;
+  utf8->assign(text, length);
+  return Cell::kText;
+}
+
+OdbcRowBlock::Cell OdbcRowBlock::wideCell(size_t row, int32_t column,
+                                          std::u16string_view* wide) const {
+  const unsigned char* start = nullptr;
+  const Column& c = columns_[static_cast<size_t>(column - 1)];
+  if (const Cell held = indicated(c, row, &start); held != Cell::kText) return held;
+  const auto* text = reinterpret_cast<const char16_t*>(start);
+  const size_t units = c.bytes / sizeof(SQLWCHAR);
+  const size_t length = std::char_traits<char16_t>::find(text, units, u'\0') != nullptr
+                            ? std::char_traits<char16_t>::length(text)
+                            : units;
+  if (length + 1 >= units) return Cell::kCut;
+  *wide = std::u16string_view(text, length);
+  return Cell::kText;
+}
+
+OdbcRowBlock::Cell OdbcRowBlock::indicated(const Column& c, size_t row,
+                                           const unsigned char** start) {
   const SQLLEN indicator = c.indicators[row];
   if (indicator == SQL_NULL_DATA) return Cell::kNull;
   if (indicator == SQL_NO_TOTAL || (indicator > 0 && static_cast<size_t>(indicator) >= c.bytes)) {
@@ -101,21 +133,7 @@ OdbcRowBlock::Cell OdbcRowBlock::cell(size_t row, int32_t column, std::string* u
   // The value ends at the driver's NUL, whatever the indicator says (see
   // OdbcStatement::readValue); a buffer without one before its last place
   // may have been cut.
-  const unsigned char* start = c.buffer.data() + row * c.bytes;
-  if (form_ == BoundText::kUtf8) {
-    const auto* text = reinterpret_cast<const char*>(start);
-    const size_t length = ::strnlen(text, c.bytes);
-    if (length + 1 >= c.bytes) return Cell::kCut;
-    utf8->assign(text, length);
-    return Cell::kText;
-  }
-  const auto* text = reinterpret_cast<const char16_t*>(start);
-  const size_t units = c.bytes / sizeof(SQLWCHAR);
-  const size_t length = std::char_traits<char16_t>::find(text, units, u'\0') != nullptr
-                            ? std::char_traits<char16_t>::length(text)
-                            : units;
-  if (length + 1 >= units) return Cell::kCut;
-  pavex::text::toUtf8(std::u16string_view(text, length), utf8);
+  *start = c.buffer.data() + row * c.bytes;
   return Cell::kText;
 }
 

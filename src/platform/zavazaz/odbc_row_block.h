@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "odbc_handle.h"
@@ -47,6 +48,10 @@ class OdbcRowBlock {
   // What the buffer of COLUMN holds in ROW; for kText, its text (up to the
   // driver's NUL) as UTF-8 in *utf8, whose storage is kept.
   Cell cell(size_t row, int32_t column, std::string* utf8) const;
+  // REQUIRES: as for cell(), the block bound in BoundText::kWide.
+  // The same, with the text of kText as the driver wrote it into the block:
+  // a view into its buffer, valid until the next fetch or bind.
+  Cell wideCell(size_t row, int32_t column, std::u16string_view* wide) const;
 
   // The widest text bound, in characters.
   static constexpr SQLLEN kMaxCharacters = 4000;
@@ -57,6 +62,10 @@ class OdbcRowBlock {
     std::vector<unsigned char> buffer;
     std::vector<SQLLEN> indicators;
   };
+
+  // What the buffer of C holds in ROW by its indicator: kText with *START
+  // at the row's place in the buffer, where the driver's NUL ends the text.
+  static Cell indicated(const Column& c, size_t row, const unsigned char** start);
 
   BoundText form_ = BoundText::kWide;
   std::vector<Column> columns_;

@@ -11,9 +11,11 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "pavex/text/text.h"
 #include "testing/test_locale.h"
 #include "testing/test_servers.h"
 #include "testing/test_support.h"
@@ -235,6 +237,46 @@ TEST_P(ServerTest, LongValuesAreReadWholeAndCutAtACharacter) {
   std::string whole(ascii.size() + 1, ' ');
   ASSERT_EQ(sysBufferTableGetData(hstmt, 1, whole.data()), 1);
   EXPECT_EQ(std::string(whole.c_str()), ascii);
+  odbc_FreeStmtHandle(hstmt);
+}
+
+// The view's text as UTF-8, whichever encoding the library held it in.
+std::string utf8Of(const zvz_ValueView& view) {
+  if (view.encoding == ZVZ_VIEW_UTF16) {
+    const auto* units = static_cast<const char16_t*>(view.text);
+    return pavex::text::toUtf8(std::u16string_view(units, static_cast<size_t>(view.length)));
+  }
+  return std::string(static_cast<const char*>(view.text), static_cast<size_t>(view.length));
+}
+
+TEST_P(ServerTest, AValueViewHoldsWhatTheBufferedReadGives) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (N Int, A Varchar(200), B " + GetParam().longText +
+                        ", C Varchar(10))");
+  std::string longText;
+  for (int i = 0; i < 3000; ++i) longText += "合";
+  exec(nullptr, "Insert Into " + t + " Values (1, '合同 𠀋 ASCII', '" + longText + "', Null)");
+  exec(nullptr, "Insert Into " + t + " Values (2, '', 'b', 'c')");
+  const int32_t hstmt = ExecSQL(hdbc_, ("Select N, A, B, C From " + t + " Order By N").c_str());
+  ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc_);
+  for (int row = 1; row <= 2; ++row) {
+    ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1);
+    // Viewed first, then read into a buffer, then viewed again: each the same.
+    for (int32_t column = 1; column <= 4; ++column) {
+      SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column));
+      zvz_ValueView view{};
+      ASSERT_EQ(zvz_GetValueView(hstmt, column, &view), 1);
+      const std::string viewed = utf8Of(view);
+      std::string buffer(10000, ' ');
+      ASSERT_EQ(sysBufferTableGetData(hstmt, column, buffer.data()), 1);
+      EXPECT_EQ(viewed, std::string(buffer.c_str()));
+      ASSERT_EQ(zvz_GetValueView(hstmt, column, &view), 1);
+      EXPECT_EQ(utf8Of(view), viewed);
+    }
+  }
+  zvz_ValueView view{};
+  EXPECT_EQ(zvz_GetValueView(hstmt, 5, &view), 0);
+  EXPECT_STREQ(zvz_LastError(hdbc_), "no column 5");
   odbc_FreeStmtHandle(hstmt);
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cassert>
 
+#include "pavex/text/text.h"
+
 namespace zavazaz {
 namespace {
 
@@ -182,17 +184,24 @@ Status OdbcStatement::fetchFromBlock(SQLSMALLINT orientation, Row* row) {
 Status OdbcStatement::readRowOfBlock(size_t row) {
   if (block_.rowFailed(row)) return statement_.check(SQL_ERROR, "fetching a row", damage_);
   // The strings of the row before keep their storage for this row's texts.
+  // Wide texts stay in the block until a caller asks for their UTF-8.
   row_.resize(static_cast<size_t>(columns_));
+  wide_.assign(static_cast<size_t>(columns_), std::nullopt);
+  const bool wide = boundText_ == BoundText::kWide;
   for (int32_t column = 1; column <= columns_; ++column) {
     std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
+    std::optional<std::u16string_view>& held = wide_[static_cast<size_t>(column - 1)];
     if (!value) value.emplace();
-    switch (block_.cell(row, column, &*value)) {
+    if (wide) held.emplace();
+    switch (wide ? block_.wideCell(row, column, &*held) : block_.cell(row, column, &*value)) {
       case OdbcRowBlock::Cell::kNull:
         value.reset();
+        held.reset();
         break;
       case OdbcRowBlock::Cell::kText:
         break;
       case OdbcRowBlock::Cell::kCut: {
+        held.reset();
         // Read whole from the row, with the cursor placed on it.
         const SQLRETURN rc = SQLSetPos(statement_.get(), static_cast<SQLSETPOSIROW>(row + 1),
                                        SQL_POSITION, SQL_LOCK_NO_CHANGE);
@@ -211,6 +220,7 @@ Status OdbcStatement::readRowOfBlock(size_t row) {
 
 Status OdbcStatement::readRow() {
   row_.resize(static_cast<size_t>(columns_));
+  wide_.assign(static_cast<size_t>(columns_), std::nullopt);
   for (int32_t column = 1; column <= columns_; ++column) {
     if (Status status = readValue(static_cast<SQLUSMALLINT>(column), &row_[column - 1]);
         !status.isOk()) {
@@ -254,9 +264,19 @@ Status OdbcStatement::readValue(SQLUSMALLINT column, std::optional<std::string>*
   return Status::ok();
 }
 
-Value OdbcStatement::text(int32_t column, std::string* text) {
+const std::optional<std::string>& OdbcStatement::utf8Of(int32_t column) {
   assert(hasRow() && column >= 1 && column <= columns_);
-  const std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
+  const auto c = static_cast<size_t>(column - 1);
+  std::optional<std::string>& value = row_[c];
+  if (c < wide_.size() && wide_[c]) {
+    pavex::text::toUtf8(*wide_[c], &*value);
+    wide_[c].reset();  // made: the UTF-8 is the value from now on
+  }
+  return value;
+}
+
+Value OdbcStatement::text(int32_t column, std::string* text) {
+  const std::optional<std::string>& value = utf8Of(column);
   if (!value) {
     text->clear();
     return Value::kNull;
@@ -266,8 +286,7 @@ Value OdbcStatement::text(int32_t column, std::string* text) {
 }
 
 Value OdbcStatement::textView(int32_t column, std::string_view* text) {
-  assert(hasRow() && column >= 1 && column <= columns_);
-  const std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
+  const std::optional<std::string>& value = utf8Of(column);
   if (!value) {
     *text = {};
     return Value::kNull;
@@ -276,9 +295,20 @@ Value OdbcStatement::textView(int32_t column, std::string_view* text) {
   return Value::kText;
 }
 
-ValueKind OdbcStatement::kind(int32_t column) {
+Value OdbcStatement::heldText(int32_t column, HeldText* text) {
   assert(hasRow() && column >= 1 && column <= columns_);
-  const std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
+  const auto c = static_cast<size_t>(column - 1);
+  if (c < wide_.size() && wide_[c]) {
+    text->wide = true;
+    text->utf16 = *wide_[c];
+    return Value::kText;
+  }
+  text->wide = false;
+  return textView(column, &text->utf8);
+}
+
+ValueKind OdbcStatement::kind(int32_t column) {
+  const std::optional<std::string>& value = utf8Of(column);
   if (!value) return ValueKind::kNull;
   switch (types_[static_cast<size_t>(column - 1)]) {
     case SQL_BIT:
