@@ -53,6 +53,12 @@ class Cases {
   // One run of the early-bound search for PHRASE and of its floor.
   bool compareWithFloor(const char* name, const std::u16string& phrase,
                         const std::vector<std::string>& statements, int run, std::string* error);
+  // One run of a case that compares two of the component's own calls:
+  // MEASURED and BASE back to back, taking turns at going first, and the
+  // ratio of the two, whose median the case reports.
+  bool comparePair(const char* name, const std::function<bool()>& measured,
+                   const std::function<bool()>& base, int run);
+  CaseResult pairedCase(const char* name, const std::string& comparedWith);
   // A search that finds nothing, once to its end, once with the cancel
   // button pressed into its statement: the time from the press to the end,
   // against the rest of the statement that the press did not have to wait for.
@@ -74,7 +80,7 @@ class Cases {
   std::unique_ptr<ComponentDriver> early_, late_, twice_;
   std::unique_ptr<CommandOutput> output_;
   std::vector<std::string> selectiveStatements_, broadStatements_;
-  std::map<std::string, std::vector<double>> component_, floor_;
+  std::map<std::string, std::vector<double>> component_, floor_, ratios_;
 };
 
 bool Cases::create(std::string* error) {
@@ -122,6 +128,23 @@ bool Cases::compareWithFloor(const char* name, const std::u16string& phrase,
   };
   const auto floor = [&] { return floorOf(statements, &floor_[name], error); };
   return run % 2 ? component() && floor() : floor() && component();
+}
+
+bool Cases::comparePair(const char* name, const std::function<bool()>& measured,
+                        const std::function<bool()>& base, int run) {
+  std::vector<double>& measuredSeconds = component_[name];
+  std::vector<double>& baseSeconds = floor_[name];
+  const bool ok = run % 2 ? Timed(measured, &measuredSeconds) && Timed(base, &baseSeconds)
+                          : Timed(base, &baseSeconds) && Timed(measured, &measuredSeconds);
+  if (!ok) return false;
+  if (baseSeconds.back() > 0) ratios_[name].push_back(measuredSeconds.back() / baseSeconds.back());
+  return true;
+}
+
+CaseResult Cases::pairedCase(const char* name, const std::string& comparedWith) {
+  CaseResult result{name, Median(component_[name]), Median(floor_[name]), comparedWith};
+  result.pairedRatio = Median(ratios_[name]);
+  return result;
 }
 
 bool Cases::measureCancel(std::string* error) {
@@ -175,16 +198,20 @@ bool Cases::runOnce(int run, std::string* error) {
       !compareWithFloor("broad", kBroad, broadStatements_, run, error)) {
     return false;
   }
-  if (!Timed([&] { return early_->SearchInResult(kNarrow); }, &component_["narrow"])) {
-    return failed("SearchInResult", error);
-  }
-  if (!Timed([&] { return late_->SearchSystem(kBroad); }, &component_["late_bound"])) {
-    return failed("SearchSystem (late bound)", error);
+  // Each pair starts from the same state on both sides: every instance
+  // holds a broad result, which the searches replace and the narrowings walk.
+  if (!comparePair(
+          "late_bound", [&] { return late_->SearchSystem(kBroad); },
+          [&] { return early_->SearchSystem(kBroad); }, run)) {
+    return failed("SearchSystem (late and early bound)", error);
   }
   if (!twice_->SearchSystem(kBroad)) return failed("SearchSystem", error);
-  if (!Timed([&] { return twice_->SearchInResult(kNarrow); }, &component_["narrow_double"])) {
+  if (!comparePair(
+          "narrow_double", [&] { return twice_->SearchInResult(kNarrow); },
+          [&] { return early_->SearchInResult(kNarrow); }, run)) {
     return failed("SearchInResult", error);
   }
+  component_["narrow"].push_back(floor_["narrow_double"].back());
   return measureCancel(error) && compareOutput(run, error);
 }
 
@@ -226,9 +253,9 @@ bool Cases::run(BenchReport* report, std::string* error) {
   report->cases = {
       {"selective", Median(component_["selective"]), Median(floor_["selective"]), floorName},
       {"broad", early, Median(floor_["broad"]), floorName},
-      {"late_bound", Median(component_["late_bound"]), early, "broad, bound early"},
+      pairedCase("late_bound", "broad, bound early, back to back"),
       {"narrow", narrow, narrow, "itself"},
-      {"narrow_double", Median(component_["narrow_double"]), narrow, "narrow (half the rows)"},
+      pairedCase("narrow_double", "narrow (half the rows), back to back"),
       {"cancel_latency", Median(component_["cancel_latency"]), Median(floor_["cancel_latency"]),
        "the rest of the statement uncancelled"},
       {"host_output", Median(component_["host_output"]), Median(floor_["host_output"]),

@@ -15,7 +15,14 @@ struct CaseResult {
   // Why the case has no figures on this target (its seconds are then 0);
   // "" when it has them.
   std::string notApplicable;
-  double ratio() const { return floorSeconds > 0 ? componentSeconds / floorSeconds : 0; }
+  // Where above 0, the ratio: the median of the ratios of the two measured
+  // back to back in each run, which a busy machine moves less than the
+  // ratio of the two medians.
+  double pairedRatio = 0;
+  double ratio() const {
+    if (pairedRatio > 0) return pairedRatio;
+    return floorSeconds > 0 ? componentSeconds / floorSeconds : 0;
+  }
 };
 
 struct BenchReport {

@@ -40,6 +40,22 @@ TEST(BenchReport, TableNamesEveryCase) {
   EXPECT_NE(table.find("late_bound"), std::string::npos);
 }
 
+// A case measured in pairs gives the median of its pairs' ratios, which
+// need not be the ratio of its medians.
+TEST(BenchReport, APairedCaseGivesTheMedianOfItsPairsRatios) {
+  BenchReport report;
+  CaseResult paired{"late_bound", 0.3, 0.2, "early, back to back"};
+  paired.pairedRatio = 1.04;
+  report.cases = {paired};
+  std::ostringstream json, table;
+  PrintJson(report, json);
+  PrintTable(report, table);
+  EXPECT_NE(json.str().find("\"component_s\": 0.300000, \"floor_s\": 0.200000, \"ratio\": 1.040"),
+            std::string::npos)
+      << json.str();
+  EXPECT_NE(table.str().find("0.3000     0.2000     1.04"), std::string::npos) << table.str();
+}
+
 // A case that the target cannot run says why instead of giving figures.
 TEST(BenchReport, ACaseNotApplicableSaysWhy) {
   BenchReport report;

@@ -219,5 +219,40 @@ TEST_F(ConnectionPointTest, RefusesCallsFromAnotherThread) {
   EXPECT_EQ(source->point.sinkCount(), 0u);
 }
 
+// The event sink hands each event its arguments in declared order, also to
+// an event raised into it from inside a handler, and keeps no object of
+// them once the handler has returned.
+TEST_F(ConnectionPointTest, AnEventSinkGivesEachEventItsOwnArgumentsAndKeepsNoObject) {
+  std::vector<std::string> seen;
+  IDispatch* self = nullptr;
+  ComPtr<IDispatch> counted = makeEventSink(kEvents, [](DISPID, std::span<const Variant>) {});
+  ComPtr<IDispatch> events =
+      makeEventSink(kEvents, [&](DISPID event, std::span<const Variant> args) {
+        std::string line = std::to_string(event) + ":";
+        for (const Variant& arg : args) {
+          line += arg.vt() == VT_BSTR ? std::string(arg.bstr().begin(), arg.bstr().end()) : "*";
+          line += ",";
+        }
+        if (event == 1) {  // an event raised from inside the handler
+          Variant inner[] = {Variant(u"d"), Variant(u"c")};
+          const DISPPARAMS params{inner, nullptr, 2, 0};
+          EXPECT_EQ(self->Invoke(2, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
+        }
+        for (const Variant& arg : args) {
+          line += arg.vt() == VT_BSTR ? std::string(arg.bstr().begin(), arg.bstr().end()) : "*";
+        }
+        seen.push_back(line);
+      });
+  self = events.get();
+  Variant outer[] = {Variant(static_cast<IDispatch*>(counted.get())), Variant(u"b"), Variant(u"a")};
+  const DISPPARAMS params{outer, nullptr, 3, 0};
+  const std::uint32_t before = counted->AddRef() - 1;
+  counted->Release();
+  EXPECT_EQ(events->Invoke(1, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"2:c,d,cd", "1:a,b,*,ab*"}));
+  EXPECT_EQ(counted->AddRef() - 1, before) << "the object argument is let go";
+  counted->Release();
+}
+
 }  // namespace
 }  // namespace pavex::automation

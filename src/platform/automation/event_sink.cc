@@ -37,9 +37,17 @@ class EventSink final : public ComObject<IDispatch> {
     if (HRESULT hr = checkApartment(); FAILED(hr)) return hr;
     if (!params || (params->cArgs > 0 && !params->rgvarg)) return E_INVALIDARG;
     return guarded([&] {
-      const std::vector<Variant> declared(
-          std::make_reverse_iterator(params->rgvarg + params->cArgs),
-          std::make_reverse_iterator(params->rgvarg));
+      // The arguments in declared order go into storage kept from event to
+      // event, which takes each text without allocating once it is large
+      // enough; a handler that raises an event into this sink again gets
+      // storage of its own, as the outer event's arguments are still in use.
+      std::vector<Variant> nested;
+      const bool outer = !invoking_;
+      std::vector<Variant>& declared = outer ? declared_ : nested;
+      declared.resize(params->cArgs);
+      for (unsigned i = 0; i < params->cArgs; ++i)
+        declared[i] = params->rgvarg[params->cArgs - 1 - i];
+      const Invoking invoking(&invoking_, &declared);
       handler_(event, declared);
       if (result) *result = Variant();
       return S_OK;
@@ -52,8 +60,33 @@ class EventSink final : public ComObject<IDispatch> {
     return ComObject::findInterface(iid);
   }
 
+  // Marks the sink as inside a handler while it lives; at its end, the
+  // kept arguments let their objects go, as a copy made for the call would.
+  class Invoking {
+   public:
+    Invoking(bool* invoking, std::vector<Variant>* args)
+        : invoking_(invoking), args_(args), was_(*invoking) {
+      *invoking = true;
+    }
+    ~Invoking() {
+      *invoking_ = was_;
+      for (Variant& arg : *args_) {
+        if (arg.vt() == VT_DISPATCH || arg.vt() == VT_UNKNOWN) arg = Variant();
+      }
+    }
+    Invoking(const Invoking&) = delete;
+    Invoking& operator=(const Invoking&) = delete;
+
+   private:
+    bool* invoking_;
+    std::vector<Variant>* args_;
+    bool was_;
+  };
+
   const IID eventIid_;
   const EventHandler handler_;
+  std::vector<Variant> declared_;  // the arguments of the outermost event
+  bool invoking_ = false;
 };
 
 }  // namespace
