@@ -14,6 +14,7 @@
 #include "bench/output_cases.h"
 #include "bench/selective_indexed.h"
 #include "bench/statement_log.h"
+#include "bench/streaming_case.h"
 #include "pavex/text/text.h"
 #include "search/result_list.h"
 
@@ -231,6 +232,7 @@ bool Cases::measureMemory(BenchReport* report, std::string* error) {
                           static_cast<double>(characters * sizeof(char16_t));
     report->memoryPerRowBytes = beyond / list.count();
   }
+  report->resultListMb = static_cast<double>(list.memoryBytes()) / (1024 * 1024);
   return true;
 }
 
@@ -241,6 +243,16 @@ bool Cases::run(BenchReport* report, std::string* error) {
     log_ << "pavex bench: run " << run << " of " << options_.runs << "\n";
     if (!runOnce(run, error)) return false;
   }
+  log_ << "pavex bench: timing the first value of the broad search\n";
+  StreamingFigures streaming;
+  if (!MeasureStreaming(target_.hdbc(), BenchSystems(options_.systems), kBroad, options_.runs,
+                        &streaming, error)) {
+    return false;
+  }
+  report->firstValueMs = streaming.firstValueMs;
+  report->peakRssMb = streaming.peakRssMb;
+  report->startRssMb = streaming.startRssMb;
+  report->peakSinceStart = streaming.peakSinceStart;
   log_ << "pavex bench: selective_indexed\n";
   CaseResult indexed;
   if (!MeasureSelectiveIndexed(target_, *early_, options_, log_, &indexed, error)) return false;

@@ -46,7 +46,12 @@ void PrintTable(const BenchReport& report, std::ostream& out) {
   }
   out << "\nresult list: " << Format("%.1f", report.memoryPerRowBytes)
       << " bytes per row beyond the value's characters (" << report.resultRows
-      << " rows of the broad result)\n";
+      << " rows of the broad result), " << Format("%.1f", report.resultListMb) << " MiB\n";
+  out << "broad search: first value after " << Format("%.1f", report.firstValueMs)
+      << " ms; resident " << Format("%.1f", report.startRssMb) << " MiB before, peak "
+      << Format("%.1f", report.peakRssMb) << " MiB"
+      << (report.peakSinceStart ? "" : " (the process's peak so far: it could not be reset)")
+      << "\n";
 }
 
 void PrintJson(const BenchReport& report, std::ostream& out) {
@@ -63,7 +68,11 @@ void PrintJson(const BenchReport& report, std::ostream& out) {
     if (!c.notApplicable.empty()) out << ", \"not_applicable\": \"" << c.notApplicable << '"';
     out << "}";
   }
-  out << "], \"memory_per_row_bytes\": " << Format("%.1f", report.memoryPerRowBytes) << "}\n";
+  out << "], \"memory_per_row_bytes\": " << Format("%.1f", report.memoryPerRowBytes)
+      << ", \"result_list_mb\": " << Format("%.1f", report.resultListMb)
+      << ", \"first_value_ms\": " << Format("%.2f", report.firstValueMs)
+      << ", \"peak_rss_mb\": " << Format("%.1f", report.peakRssMb)
+      << ", \"start_rss_mb\": " << Format("%.1f", report.startRssMb) << "}\n";
 }
 
 }  // namespace pavex::bench

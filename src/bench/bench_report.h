@@ -30,6 +30,12 @@ struct BenchReport {
   std::vector<CaseResult> cases;
   double memoryPerRowBytes = 0;  // of the result list, beyond the values' characters
   int resultRows = 0;            // rows of the broad result
+  double resultListMb = 0;       // the broad result list's own memory, its characters included
+  // The broad search from a fresh instance (see streaming_case.h).
+  double firstValueMs = 0;
+  double peakRssMb = 0;
+  double startRssMb = 0;
+  bool peakSinceStart = true;  // false: the system kept the process's whole life's peak
 };
 
 // The median of VALUES (the mean of the middle two for an even count); 0 for none.
@@ -40,7 +46,8 @@ void PrintTable(const BenchReport& report, std::ostream& out);
 
 // {"cases": [{"name": ..., "component_s": ..., "floor_s": ..., "ratio": ...}, ...],
 // a case without figures on the target with "not_applicable": "why" as well,
-//  "memory_per_row_bytes": ...}, on one line.
+//  "memory_per_row_bytes": ..., "result_list_mb": ..., "first_value_ms": ...,
+//  "peak_rss_mb": ..., "start_rss_mb": ...}, on one line.
 void PrintJson(const BenchReport& report, std::ostream& out);
 
 }  // namespace pavex::bench

@@ -47,6 +47,21 @@ class NullSink final : public Sink {
   }
 };
 
+class FirstValueSink final : public Sink {
+ public:
+  explicit FirstValueSink(std::optional<std::chrono::steady_clock::time_point>* first)
+      : first_(first) {}
+
+  HRESULT Invoke(DISPID event, std::uint16_t, const DISPPARAMS*, Variant*, EXCEPINFO*,
+                 unsigned*) override {
+    if (event == DISPID_SearchInfo && !*first_) *first_ = std::chrono::steady_clock::now();
+    return automation::S_OK;
+  }
+
+ private:
+  std::optional<std::chrono::steady_clock::time_point>* first_;
+};
+
 class ResultListSink final : public Sink {
  public:
   explicit ResultListSink(search::ResultList* list) : list_(list) {}
@@ -82,6 +97,11 @@ class ResultListSink final : public Sink {
 
 automation::ComPtr<automation::IDispatch> MakeNullSink() {
   return automation::makeObject<NullSink>();
+}
+
+automation::ComPtr<automation::IDispatch> MakeFirstValueSink(
+    std::optional<std::chrono::steady_clock::time_point>* first) {
+  return automation::makeObject<FirstValueSink>(first);
 }
 
 automation::ComPtr<automation::IDispatch> MakeResultListSink(search::ResultList* list) {
