@@ -80,8 +80,10 @@ bool IndexedCase::index(bool drop, std::string* error) {
     *error = drop ? "dropping the trigram indexes failed" : "making the trigram indexes failed";
     return false;
   }
-  log_ << "pavex bench: " << (drop ? "dropping" : "making") << " the indexes took "
-       << SecondsSince(start) << " s\n";
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f s", SecondsSince(start));
+  log_ << "pavex bench: " << (drop ? "dropping" : "making") << " the indexes took " << seconds
+       << "\n";
   return true;
 }
 
