@@ -210,14 +210,18 @@ void StreamLineSink::writeEvent(std::string_view name, std::span<const EventArgu
   // The arguments straight from the component's text into the line, byte for
   // byte as the array of their ToJson would be written: UTF-16 made UTF-8 is
   // always well formed, so no text falls back to dump()'s replacements.
-  buffer_.assign("[\"event\",");
-  AppendString(name, &buffer_);
-  for (const EventArgument& arg : args) {
+  if (name != name_ || nameJson_.empty()) {
+    name_ = name;
+    nameJson_ = "[\"event\",";
+    AppendString(name, &nameJson_);
+  }
+  buffer_.assign(nameJson_);
+  for (size_t place = 0; place < args.size(); ++place) {
+    const EventArgument& arg = args[place];
     buffer_.push_back(',');
     switch (arg.kind) {
       case EventArgument::Kind::kText:
-        text::toUtf8(arg.text, &text_);
-        AppendString(text_, &buffer_);
+        appendText(place, arg.text);
         break;
       case EventArgument::Kind::kBoolean:
         buffer_.append(arg.boolean ? "true" : "false");
@@ -234,6 +238,37 @@ void StreamLineSink::writeEvent(std::string_view name, std::span<const EventArgu
   }
   buffer_.push_back(']');
   writeBuffer();
+}
+
+void StreamLineSink::appendText(size_t place, std::u16string_view text) {
+  // At most this many texts of at most this length are kept for a place.
+  constexpr size_t kKeptTexts = 64, kKeptLength = 64;
+  if (place >= places_.size()) places_.resize(place + 1);
+  PlaceTexts& texts = places_[place];
+  if (texts.kept) {
+    // The fields' texts come in the same order record after record: the
+    // search begins where the text after the last one found stands.
+    const size_t count = texts.known.size();
+    for (size_t step = 0; step < count; ++step) {
+      const size_t at = (texts.next + step) % count;
+      if (texts.known[at].text == text) {
+        ++texts.found;
+        texts.next = at + 1;
+        buffer_.append(texts.known[at].json);
+        return;
+      }
+    }
+    if (++texts.missed > 1000 && texts.missed > texts.found) {
+      texts.kept = false;
+      texts.known = {};
+    }
+  }
+  text::toUtf8(text, &text_);
+  const size_t start = buffer_.size();
+  AppendString(text_, &buffer_);
+  if (texts.kept && texts.known.size() < kKeptTexts && text.size() <= kKeptLength) {
+    texts.known.push_back({std::u16string(text), buffer_.substr(start)});
+  }
 }
 
 void StreamLineSink::writeBuffer() {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -66,9 +67,27 @@ class StreamLineSink final : public LineSink {
  private:
   void writeBuffer();
 
+  // The JSON of the texts events had at one place of their arguments: the
+  // few names and descriptions of the fields come again value after value.
+  // A place whose texts rarely come again (the values) stops being kept.
+  struct KnownText {
+    std::u16string text;
+    std::string json;
+  };
+  struct PlaceTexts {
+    std::vector<KnownText> known;
+    size_t next = 0;  // where the text after the last one found stands
+    int found = 0, missed = 0;
+    bool kept = true;
+  };
+  // Appends the JSON of the text argument at PLACE.
+  void appendText(size_t place, std::u16string_view text);
+
   std::ostream& out_;
   std::string buffer_;  // of the line being written
   std::string text_;    // an event's text in UTF-8, on its way into buffer_
+  std::vector<PlaceTexts> places_;
+  std::string name_, nameJson_;  // the last event's name, and the line's start with it
 };
 
 }  // namespace pavex::host

@@ -88,6 +88,7 @@ const HitStream::Field& HitStream::fieldFor(std::u16string_view name,
   field.name = text::toUtf8(name);
   field.description = text::toUtf8(description);
   field.column = FieldColumn(field.description, system_->layout);
+  AppendLineStart("", field.column, system_->layout, &field.laterLine);
   systemFields_.push_back(std::move(field));
   return systemFields_.back();
 }
@@ -112,12 +113,16 @@ void HitStream::addValue(bool newRecord, std::u16string_view fieldName,
                              field.description, value_},
                             &recordText_);
     } else {
-      char digits[16];
-      const char* end = digits;
-      if (recordValues_ == 0)
-        end = std::to_chars(digits, digits + sizeof digits, recordNumber_).ptr;
-      AppendTableLine(std::string_view(digits, static_cast<size_t>(end - digits)), field.column,
-                      value_, system_->layout, &recordText_);
+      const size_t lineStart = recordText_.size();
+      if (recordValues_ == 0) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, recordNumber_).ptr;
+        AppendLineStart(std::string_view(digits, static_cast<size_t>(end - digits)), field.column,
+                        system_->layout, &recordText_);
+      } else {
+        recordText_.append(field.laterLine);
+      }
+      AppendLineEnd(lineStart, value_, &recordText_);
     }
   }
   ++recordValues_;

@@ -79,6 +79,7 @@ class HitStream final : public EventReceiver {
     std::u16string name16, description16;
     std::string name, description;  // UTF-8
     std::string column;             // its column of the table (FieldColumn)
+    std::string laterLine;          // the start of its lines after a record's first
   };
 
   void startSystem(std::string description, std::string table);

@@ -36,10 +36,7 @@ bool SearchOutput::flush() {
   return error_ == 0;
 }
 
-int SearchOutput::writeError() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return error_;
-}
+int SearchOutput::writeError() const { return error_.load(std::memory_order_relaxed); }
 
 void SearchOutput::writeBuffer() {
   // A block holds whole texts, so that no character is cut in two here.

@@ -7,6 +7,7 @@
 // runs (see interrupt_watch.h).
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -47,7 +48,8 @@ class SearchOutput {
   const bool toTerminal_;
   mutable std::mutex mutex_;
   std::string buffer_;
-  int error_ = 0;
+  // Set under the mutex; read without it, as a search asks after each value.
+  std::atomic<int> error_{0};
 };
 
 }  // namespace pavex::host

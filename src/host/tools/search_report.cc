@@ -1,7 +1,9 @@
 #include "host/tools/search_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "host/tools/display_width.h"
 
@@ -17,13 +19,30 @@ constexpr char kValueHeading[] = "值";
 // Whether BYTE is a control character, which the table writes as an escape.
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
+// The place of the first control character of VALUE at or after FROM, or its
+// size. Eight bytes are looked at in one step while none of them can be one
+// (a byte below 0x20, or 0x7F: one below 1 once 0x7F is taken from it).
+size_t NextControl(std::string_view value, size_t from) {
+  constexpr std::uint64_t kEach = 0x0101010101010101, kHigh = 0x8080808080808080;
+  size_t at = from;
+  for (; at + 8 <= value.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, value.data() + at, 8);
+    const std::uint64_t deletes = word ^ (kEach * 0x7F);
+    if ((((word - kEach * 0x20) & ~word) | ((deletes - kEach) & ~deletes)) & kHigh) break;
+  }
+  for (; at < value.size(); ++at) {
+    if (IsControl(static_cast<unsigned char>(value[at]))) return at;
+  }
+  return value.size();
+}
+
 // Appends VALUE with control characters written as escapes, so that a value
 // with a line break or a tab keeps the table's lines and columns whole.
 void AppendShown(std::string_view value, std::string* out) {
   size_t plain = 0;  // the start of the run not yet appended
-  for (size_t at = 0; at < value.size(); ++at) {
+  for (size_t at = NextControl(value, 0); at < value.size(); at = NextControl(value, plain)) {
     const auto byte = static_cast<unsigned char>(value[at]);
-    if (!IsControl(byte)) continue;
     out->append(value, plain, at - plain);
     plain = at + 1;
     if (byte == '\n') {
@@ -91,15 +110,24 @@ std::string FieldColumn(std::string_view description, const TableLayout& layout)
 void AppendTableLine(std::string_view number, std::string_view fieldColumn, std::string_view value,
                      const TableLayout& layout, std::string* out) {
   const size_t start = out->size();
+  AppendLineStart(number, fieldColumn, layout, out);
+  AppendLineEnd(start, value, out);
+}
+
+void AppendLineStart(std::string_view number, std::string_view fieldColumn,
+                     const TableLayout& layout, std::string* out) {
   out->append(kIndent);
   AppendPadded(number, layout.numberWidth, Align::kRight, out);
   out->append(kGap);
   out->append(fieldColumn);
   out->append(kGap);
+}
+
+void AppendLineEnd(size_t lineStart, std::string_view value, std::string* out) {
   AppendShown(value, out);
   // No blanks at the end of a line whose value is narrower than its column.
   const size_t end = out->find_last_not_of(' ');
-  out->resize(end == std::string::npos || end < start ? start : end + 1);
+  out->resize(end == std::string::npos || end < lineStart ? lineStart : end + 1);
   out->push_back('\n');
 }
 

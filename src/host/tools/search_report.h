@@ -60,6 +60,13 @@ std::string FieldColumn(std::string_view description, const TableLayout& layout)
 void AppendTableLine(std::string_view number, std::string_view fieldColumn, std::string_view value,
                      const TableLayout& layout, std::string* out);
 
+// AppendTableLine in two halves, for a writer that keeps the start of a
+// field's later lines, which is the same for every record: the line up to
+// its value, then the value from LINESTART (where the line began in *out).
+void AppendLineStart(std::string_view number, std::string_view fieldColumn,
+                     const TableLayout& layout, std::string* out);
+void AppendLineEnd(size_t lineStart, std::string_view value, std::string* out);
+
 // The line of a system's counts, ending in a newline.
 std::string FormatSystemCounts(std::string_view description, std::string_view table, int records,
                                int values);

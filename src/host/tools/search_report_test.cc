@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sstream>
 
 #include "host/tools/display_width.h"
@@ -78,6 +80,34 @@ TEST(SystemBlockTest, ControlCharactersKeepLinesWhole) {
   std::string text;
   AppendRecordLines({1, {{"DC11", "正文\t摘要", "第一行\n第二行\r\x01"}}}, layout, &text);
   EXPECT_EQ(text, "     1  正文\\t摘要  第一行\\n第二行\\r\\x01\n");
+}
+
+// Values are looked at eight bytes at a time: every byte at every place of a
+// value two such steps long, against the escapes written byte by byte.
+TEST(SystemBlockTest, EveryByteAtEveryPlaceOfAValue) {
+  const TableLayout layout = LayoutFor({"值"});
+  const std::string column = FieldColumn("值", layout);
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == ' ') continue;  // blanks at the end of a line are cut
+    for (size_t place = 0; place < 16; ++place) {
+      std::string value(16, 'v');
+      value[place] = static_cast<char>(byte);
+      std::string shown = value.substr(0, place);
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      if (byte == '\n' || byte == '\r' || byte == '\t') {
+        shown += byte == '\n' ? "\\n" : byte == '\r' ? "\\r" : "\\t";
+      } else if (byte < 0x20 || byte == 0x7F) {
+        shown += escape;
+      } else {
+        shown += static_cast<char>(byte);
+      }
+      shown += value.substr(place + 1);
+      std::string line;
+      AppendTableLine("", column, value, layout, &line);
+      ASSERT_EQ(line, "        值    " + shown + "\n") << "byte " << byte << " at " << place;
+    }
+  }
 }
 
 struct SummaryCase {
