@@ -67,7 +67,7 @@ holds() {
   grep -qE "^$pattern\$" <<<"$(contents_of $name "${3:-}")" || fail "$name lacks $pattern"
 }
 lib="usr/$LIBDIR"
-holds libpavex1 "$lib/libpavex\\.so\\.1\\.1\\.0"
+holds libpavex1 "$lib/libpavex\\.so\\.1\\.2\\.0"
 holds libpavex1 "$lib/pavex/libpavex-ui\\.so\\.1"
 holds libpavex-automation1 "$lib/libpavex-automation\\.so\\.1"
 holds libzavazaz1 "$lib/libzavazaz\\.so\\.1"
@@ -174,6 +174,24 @@ build_example_cmake "$usr/$DOCDIR/examples/host" "$work/example" "$usr"
 grep -q "libpavex.so.1 => $usr/$LIBDIR/" <<<"$(ldd "$work/example/pavex-example-host")" ||
   fail "the example does not load the installed libpavex"
 run_example "$work/example/pavex-example-host" "$work/db"
+
+# The dependency a program on libzavazaz gets follows the calls it makes:
+# those of 1.1.0 ask for 1.1.0, a call added in 1.2.0 for 1.2.0.
+# call:minimal version
+unpacked="$work/libzavazaz1"
+dpkg-deb -R "$(deb_of libzavazaz1)" "$unpacked"
+mkdir -p "$work/shlibdeps/debian"
+printf 'Source: probe\n\nPackage: probe\nArchitecture: any\n' >"$work/shlibdeps/debian/control"
+for row in zvz_Connect:1.1.0 zvz_LastFailure:1.2.0 zvz_ShownTarget:1.2.0; do
+  call="${row%%:*}" minimal="${row##*:}"
+  printf '#include <zavazaz/zavazaz.h>\nint main(void) { return (int)(long)&%s; }\n' "$call" \
+    >"$work/probe.cc"
+  "$CXX" $EXAMPLE_FLAGS -I"$usr/include" "$work/probe.cc" -L"$usr/$LIBDIR" -lzavazaz \
+    -o "$work/shlibdeps/probe" || fail "building a program that calls $call"
+  depends="$(cd "$work/shlibdeps" && dpkg-shlibdeps -O -S"$unpacked" -l"$unpacked/$lib" probe 2>&1)"
+  grep -q "libzavazaz1 (>= $minimal)" <<<"$depends" ||
+    fail "a program that calls $call depends on: $depends (not libzavazaz1 (>= $minimal))"
+done
 
 names=()
 for deb in "${debs[@]}"; do names+=("$(dpkg-deb -f "$deb" Package)"); done

@@ -17,8 +17,8 @@ others="$(grep -v '^./pavex/automation/[a-z_]*\.h$' <<<"$headers")"
 # Shared libraries with their sonames: the public ones in the library
 # folder, the one only Pavex loads in its private folder beneath.
 for lib in libpavex libpavex-automation libzavazaz pavex/libpavex-ui; do
-  [ -f "$prefix/$LIBDIR/$lib.so.1.1.0" ] && [ -L "$prefix/$LIBDIR/$lib.so.1" ] || fail "$lib.so.1"
-  soname="$(objdump -p "$prefix/$LIBDIR/$lib.so.1.1.0" | awk '$1 == "SONAME" { print $2 }')"
+  [ -f "$prefix/$LIBDIR/$lib.so.1.2.0" ] && [ -L "$prefix/$LIBDIR/$lib.so.1" ] || fail "$lib.so.1"
+  soname="$(objdump -p "$prefix/$LIBDIR/$lib.so.1.2.0" | awk '$1 == "SONAME" { print $2 }')"
   [ "$soname" = "$(basename "$lib").so.1" ] || fail "$lib has soname '$soname'"
 done
 [ ! -e "$prefix/$LIBDIR/libpavex-ui.so.1" ] || fail "libpavex-ui.so.1 in the public library folder"
@@ -36,8 +36,8 @@ for command in $("$prefix/bin/pavex" --help | awk '/^  [a-z]/ { print $1 }'); do
   grep -qw -- "$command" "$completion" || fail "the completion lacks $command"
 done
 
-# The package's version rule: 1.x from 1.0 to 1.1, never 1.2 or another major.
-for row in 1.0:TRUE 1.1:TRUE 1.1.0:TRUE 1.2:FALSE 2.0:FALSE 0.9:FALSE; do
+# The package's version rule: 1.x from 1.0 to 1.2, never 1.3 or another major.
+for row in 1.0:TRUE 1.1:TRUE 1.2:TRUE 1.2.0:TRUE 1.3:FALSE 2.0:FALSE 0.9:FALSE; do
   wanted="${row%%:*}" expected="${row##*:}"
   got="$("$CMAKE" -DPACKAGE_FIND_VERSION="$wanted" -DPACKAGE_FIND_VERSION_MAJOR="${wanted%%.*}" \
     -DFILE="$prefix/$LIBDIR/cmake/Pavex/PavexConfigVersion.cmake" \

@@ -2,7 +2,7 @@
 # Makes the Debian packages of a Pavex build:
 #   make_debs.sh OUT
 # with, in the environment, BUILD (the build folder), SOURCE (the source
-# folder), CMAKE, VERSION (the packages' version, 1.1.0-1), MAINTAINER,
+# folder), CMAKE, VERSION (the packages' version, 1.2.0-1), MAINTAINER,
 # LIBDIR and DOCDIR (the install layout, relative to /usr). Writes
 # OUT/NAME_VERSION_ARCH.deb for every package and prints their paths.
 #
@@ -155,7 +155,13 @@ extra_depends_of() {
 }
 
 # Every public library's package, for dpkg-shlibdeps and for the shlibs
-# files of the packages themselves.
+# files of the packages themselves. A program built against this version
+# needs at least this version: what libpavex and libpavex-automation added
+# (IVornSearchOutcome, say) are interfaces reached through QueryInterface,
+# not symbols. libzavazaz, a C library, says more exactly in its symbols
+# file (debian/libzavazaz1.symbols): each call with the version that first
+# had it, so that a program calling only the calls of 1.1.0 asks for no
+# more.
 shlibs_local="$work/shlibs.local"
 cat >"$shlibs_local" <<EOF
 libpavex 1 libpavex1 (>= $upstream)
@@ -226,6 +232,20 @@ own_depends_of() {
   printf '%s\n' "${own[@]}" | sort -u | grep . | paste -sd, | sed 's/,/, /g' || true
 }
 
+# The functions LIBRARY exports must be those SYMBOLS lists (a symbols
+# file): a call added to the library without its line there would give the
+# programs that use it too weak a dependency.
+check_symbols() {
+  local exported listed
+  exported="$(nm -D --defined-only "$1" | awk '$2 == "T" { print $3 }' | sort)"
+  listed="$(awk '/^ / { sub(/@.*/, "", $1); print $1 }' "$2" | sort)"
+  [ "$exported" = "$listed" ] && return 0
+  echo "make_debs: $(basename "$1") and $(basename "$2") differ (< exported, > listed):" >&2
+  diff <(echo "$exported") <(echo "$listed") | grep '^[<>]' >&2
+  echo "make_debs: list each new call in $2 with the version that first has it" >&2
+  exit 1
+}
+
 mkdir -p "$out"
 rm -f "$out"/*.deb
 for p in "${packages[@]}"; do
@@ -268,6 +288,12 @@ for p in "${packages[@]}"; do
     echo "Description: $(summary_of "$p")"
     description_of "$p"
   } >"$root/DEBIAN/control"
+  case "$p" in
+    libzavazaz1)
+      check_symbols "$root/$lib/libzavazaz.so.1" "$here/debian/libzavazaz1.symbols"
+      cp "$here/debian/libzavazaz1.symbols" "$root/DEBIAN/symbols"
+      chmod 0644 "$root/DEBIAN/symbols" ;;
+  esac
   case "$p" in
     libpavex1 | libpavex-automation1 | libzavazaz1)
       grep " $p " "$shlibs_local" >"$root/DEBIAN/shlibs"

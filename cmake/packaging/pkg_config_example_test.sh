@@ -11,7 +11,7 @@ unset PKG_CONFIG_LIBDIR
 
 for module in pavex zavazaz; do
   version="$("$PKG_CONFIG" --modversion "$module")" || fail "pkg-config knows no $module"
-  [ "$version" = 1.1.0 ] || fail "$module has version $version"
+  [ "$version" = 1.2.0 ] || fail "$module has version $version"
 done
 libdir="$("$PKG_CONFIG" --variable=libdir pavex)"
 [ "$libdir" = "$prefix/$LIBDIR" ] || fail "pavex.pc names libdir $libdir"
