@@ -64,6 +64,15 @@ TEST(Text, Utf8DecodingAgreesWithIcuOnAnyBytes) {
     for (char& c : bytes) c = static_cast<char>(pool[random() % sizeof pool]);
     ASSERT_EQ(fromUtf8(bytes), DecodedByIcu(bytes)) << sample;
   }
+  // Longer texts, mostly ASCII, so that runs of eight ASCII bytes and more
+  // meet every other kind of byte at every offset.
+  for (int sample = 0; sample < 20000; ++sample) {
+    std::string bytes(random() % 40, '\0');
+    for (char& c : bytes) {
+      c = static_cast<char>(random() % 4 ? 'a' + random() % 26 : pool[random() % sizeof pool]);
+    }
+    ASSERT_EQ(fromUtf8(bytes), DecodedByIcu(bytes)) << sample;
+  }
 }
 
 TEST(Text, PrefixesOfCharactersNeverSplitOne) {
