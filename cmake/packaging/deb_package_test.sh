@@ -80,6 +80,7 @@ holds pavex "usr/share/doc/pavex/examples/host/main\\.cc"
 holds pavex "usr/share/man/man1/pavex\\.1\\.gz"
 holds pavex "usr/share/bash-completion/completions/pavex"
 holds pavex-bench-floors "$lib/pavex/pavex-bench-floors\\.so"
+! grep -E 'ui-qt|pavex-desktop|bench-floors' <<<"$(contents_of pavex)" || fail "pavex holds a module's file"
 if [ "$WITH_QT" = 1 ]; then
   holds pavex-desktop "$lib/pavex/pavex-desktop\\.so"
   holds pavex-desktop "$lib/pavex/libpavex-ui-qt\\.so\\.1"
