@@ -84,13 +84,13 @@ architecture_of() {
     echo all
   fi
 }
-# The modules of the command are of its architecture, whatever the others
-# are: their packages have no Multi-Arch field.
+# The libraries may be installed for several architectures at once. The
+# command and its modules may not: a module must be of the command's
+# architecture, so neither is Multi-Arch: foreign (which would let the
+# modules' dependency on pavex be met by a pavex of another architecture).
 multi_arch_of() {
   case "$1" in
     lib*) echo same ;;
-    pavex-desktop | pavex-bench-floors) ;;
-    *) echo foreign ;;
   esac
 }
 summary_of() {
