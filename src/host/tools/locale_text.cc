@@ -19,11 +19,6 @@ LocaleTextStream::LocaleTextStream(std::ostream& to) : std::ostream(&buffer_), b
 LocaleTextStream::~LocaleTextStream() { buffer_.writeOut(); }
 
 void LocaleTextStream::Buffer::writeOut() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  writeOutLocked();
-}
-
-void LocaleTextStream::Buffer::writeOutLocked() {
   if (pending_.empty()) return;
   to_ << ToLocale(pending_);
   to_.flush();
@@ -32,16 +27,14 @@ void LocaleTextStream::Buffer::writeOutLocked() {
 
 LocaleTextStream::Buffer::int_type LocaleTextStream::Buffer::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-  const std::lock_guard<std::mutex> lock(mutex_);
   pending_.push_back(traits_type::to_char_type(c));
-  if (c == '\n') writeOutLocked();
+  if (c == '\n') writeOut();
   return c;
 }
 
 std::streamsize LocaleTextStream::Buffer::xsputn(const char* text, std::streamsize size) {
-  const std::lock_guard<std::mutex> lock(mutex_);
   pending_.append(text, static_cast<size_t>(size));
-  if (std::memchr(text, '\n', static_cast<size_t>(size)) != nullptr) writeOutLocked();
+  if (std::memchr(text, '\n', static_cast<size_t>(size)) != nullptr) writeOut();
   return size;
 }
 

@@ -5,7 +5,6 @@
 // converted.
 #pragma once
 
-#include <mutex>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -21,8 +20,8 @@ std::string FromLocale(std::string_view narrow);
 std::string ToLocale(std::string_view utf8);
 
 // A stream that takes UTF-8 and writes it to another stream in the codeset of
-// the locale, a line at a time (and whatever is flushed). Lines written from
-// two threads stay whole.
+// the locale, a line at a time (and whatever is flushed). For one thread at a
+// time, as any stream.
 class LocaleTextStream final : public std::ostream {
  public:
   // Writes to TO, which must outlive this stream.
@@ -42,10 +41,7 @@ class LocaleTextStream final : public std::ostream {
     int sync() override;
 
    private:
-    void writeOutLocked();
-
     std::ostream& to_;
-    std::mutex mutex_;
     std::string pending_;  // UTF-8 not written yet
   };
 

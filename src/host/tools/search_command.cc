@@ -182,7 +182,9 @@ int RunSearch(std::span<const std::string> args, int out, std::ostream& terminal
       output.append("\n" + FormatInterrupted(shownPhrase));
     }
     (void)output.flush();
-    err << "\npavex search: interrupted: the result is incomplete" << std::endl;
+    // From the watcher's thread: straight to the terminal (the words are
+    // ASCII), as the main thread may be writing to err meanwhile.
+    terminal << "\npavex search: interrupted: the result is incomplete" << std::endl;
   });
   stream.setAfterEvent([&] {
     if (stop != Stop::kNone) return;
