@@ -1,27 +1,58 @@
 #include "hostkit/private_module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace pavex::host {
+namespace {
+
+// The folder of the binary this code is built into: the command, or a
+// module that loads another one.
+std::filesystem::path FolderOfThisBinary() {
+  Dl_info info;
+  link_map* map = nullptr;
+  if (dladdr1(reinterpret_cast<void*>(&FolderOfThisBinary), &info, reinterpret_cast<void**>(&map),
+              RTLD_DL_LINKMAP) != 0 &&
+      map != nullptr && map->l_name != nullptr && map->l_name[0] != '\0') {
+    return std::filesystem::path(map->l_name).parent_path();
+  }
+  // The program itself has no name in its link map.
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+// Where FILE lies: beside this binary (the build folder; a module in the
+// private folder), else in the private folder beneath an installed
+// command's bin folder. "" when in neither.
+std::string ModulePath(const char* file) {
+  const std::filesystem::path here = FolderOfThisBinary();
+  for (const std::filesystem::path& folder : {here, here / PAVEX_MODULES_FROM_BIN}) {
+    std::error_code ec;
+    const std::filesystem::path path = (folder / file).lexically_normal();
+    if (std::filesystem::is_regular_file(path, ec)) return path.string();
+  }
+  return {};
+}
+
+}  // namespace
 
 void* LoadPrivateModule(const PrivateModule& module, std::string* error) {
   const std::string what = module.what;
-  // A bare file name: the dynamic linker looks for it along the run path of
-  // the program that asks, which the build gives the command (the build
-  // folder, or $ORIGIN/../LIBDIR/pavex when installed).
-  void* handle = dlopen(module.file, RTLD_NOW | RTLD_LOCAL);
+  const std::string path = ModulePath(module.file);
+  if (path.empty()) {
+    *error = what + " is not installed (install the " + module.package + " package)";
+    return nullptr;
+  }
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
+    // There, but a library it needs is not.
     const char* reason = dlerror();
-    const std::string_view words = reason != nullptr ? reason : "";
-    // The module itself not found, not one of the libraries it needs.
-    if (words.starts_with(std::string(module.file) + ":")) {
-      *error = what + " is not installed (install the " + module.package + " package)";
-    } else {
-      *error = what + " cannot be loaded (" + std::string(words) + "; reinstall the " +
-               module.package + " package)";
-    }
+    *error = what + " cannot be loaded (" + (reason != nullptr ? reason : path) +
+             "; reinstall the " + module.package + " package)";
     return nullptr;
   }
   using VersionFunction = const char* (*)();

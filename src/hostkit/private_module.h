@@ -21,9 +21,10 @@ struct PrivateModule {
 // (a module and the command share C++ types, so they are one build).
 inline constexpr char kModuleVersionEntry[] = "PavexModuleVersion";
 
-// The module is looked for where the command's private libraries are: along
-// the command's own run path, that is beside it in a build folder and in
-// LIBDIR/pavex beneath an installed command. Loads it (once; it stays to the
+// The module is looked for where the command's private libraries are:
+// beside the binary that asks (the command in a build folder, a module in
+// LIBDIR/pavex), else in LIBDIR/pavex beneath an installed command's bin
+// folder. Loads it (once; it stays to the
 // end of the process) and returns the address of its entry. nullptr with
 // *error set to one line for a person when the module is not installed (it
 // names the package to install), cannot be loaded (a library it needs is
