@@ -128,7 +128,7 @@ class ReceiverSink final : public automation::ComObject<automation::IDispatch> {
 
   void deliver(const char* name, const automation::DISPPARAMS& params) {
     // The events have four arguments at most; more are taken all the same.
-    constexpr unsigned kOnStack = 8;
+    constexpr unsigned kOnStack = 4;
     EventArgument onStack[kOnStack];
     std::vector<EventArgument> onHeap;
     EventArgument* args = onStack;

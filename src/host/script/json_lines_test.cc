@@ -147,33 +147,11 @@ TEST(StreamLineSink, FlushesAtTheEndOfEachCommandOnly) {
             "[\"done\",null]\n[\"event\",\"UnloadWindow\"]\n[\"error\",\"unknown command: x\"]\n");
 }
 
-EventArgument Text(std::u16string_view text) {
-  EventArgument arg;
-  arg.kind = EventArgument::Kind::kText;
-  arg.text = text;
-  return arg;
-}
-
-EventArgument Boolean(bool value) {
-  EventArgument arg;
-  arg.kind = EventArgument::Kind::kBoolean;
-  arg.boolean = value;
-  return arg;
-}
-
-EventArgument Number(std::int32_t integer) {
-  EventArgument arg;
-  arg.kind = EventArgument::Kind::kInteger;
-  arg.integer = integer;
-  return arg;
-}
-
-EventArgument Real(double real) {
-  EventArgument arg;
-  arg.kind = EventArgument::Kind::kReal;
-  arg.real = real;
-  return arg;
-}
+using Kind = EventArgument::Kind;
+EventArgument Text(std::u16string_view text) { return {.kind = Kind::kText, .text = text}; }
+EventArgument Boolean(bool value) { return {.kind = Kind::kBoolean, .boolean = value}; }
+EventArgument Number(std::int32_t value) { return {.kind = Kind::kInteger, .integer = value}; }
+EventArgument Real(double value) { return {.kind = Kind::kReal, .real = value}; }
 
 TEST(StreamLineSink, WritesAnEventAsTheArrayOfItsNameAndArguments) {
   const std::vector<EventArgument> rows[] = {
