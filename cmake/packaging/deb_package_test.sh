@@ -40,25 +40,20 @@ for name in libpavex1 libpavex-automation1 libzavazaz1 libpavex-dev pavex; do
   ! grep -qE 'libqt6|libpq|libmariadb' <<<"$(depends_of $name)" ||
     fail "$name depends on Qt or a server's client: $(depends_of $name)"
 done
-grep -q 'libpq5' <<<"$(depends_of pavex-bench-floors)" ||
-  fail "pavex-bench-floors lacks libpq5: $(depends_of pavex-bench-floors)"
-grep -q 'libmariadb3' <<<"$(depends_of pavex-bench-floors)" ||
-  fail "pavex-bench-floors lacks libmariadb3: $(depends_of pavex-bench-floors)"
-grep -q "pavex (= $version)" <<<"$(depends_of pavex-bench-floors)" ||
-  fail "pavex-bench-floors lacks pavex (= $version)"
-grep -qE '(^|, )libsqlite3-0( |,|$)' <<<"$(depends_of libzavazaz1)" ||
-  fail "libzavazaz1 lacks libsqlite3-0: $(depends_of libzavazaz1)"
-grep -qE '(^|, )libodbc2( |,|$)' <<<"$(depends_of libzavazaz1)" ||
-  fail "libzavazaz1 lacks libodbc2: $(depends_of libzavazaz1)"
-grep -qE "libzavazaz1 \\(= $version\\)" <<<"$(depends_of libpavex1)" ||
-  fail "libpavex1 does not depend on libzavazaz1: $(depends_of libpavex1)"
-grep -qE "libpavex1 \\(= $version\\)" <<<"$(depends_of libpavex-dev)" ||
-  fail "libpavex-dev does not depend on libpavex1"
+# The dependencies each package must have: package|pattern (extended
+# regular expression) of one of its Depends.
+needs=("pavex-bench-floors|^libpq5( |$)" "pavex-bench-floors|^libmariadb3( |$)"
+       "pavex-bench-floors|^pavex \\(= $version\\)$"
+       "libzavazaz1|^libsqlite3-0( |$)" "libzavazaz1|^libodbc2( |$)"
+       "libpavex1|^libzavazaz1 \\(= $version\\)$" "libpavex-dev|^libpavex1 \\(= $version\\)$")
 if [ "$WITH_QT" = 1 ]; then
-  grep -q 'libqt6widgets6' <<<"$(depends_of pavex-desktop)" ||
-    fail "pavex-desktop lacks Qt: $(depends_of pavex-desktop)"
-  grep -q "pavex (= $version)" <<<"$(depends_of pavex-desktop)" || fail "pavex-desktop lacks pavex"
+  needs+=("pavex-desktop|^libqt6widgets6( |$)" "pavex-desktop|^pavex \\(= $version\\)$")
 fi
+for row in "${needs[@]}"; do
+  name="${row%%|*}" pattern="${row#*|}"
+  grep -E "$pattern" <<<"$(depends_of "$name" | sed "s/, /\\n/g")" >/dev/null ||
+    fail "$name lacks a dependency like /$pattern/: $(depends_of "$name")"
+done
 
 # What each package holds, by where it lies.
 contents_of() { dpkg-deb -c "$(deb_of "$@")" | awk '{ print $6 }' | sed 's|^\./||'; }
