@@ -201,18 +201,31 @@ class GuiTest : public ::testing::Test {
     return window;
   }
 
-  // Types PHRASE into the phrase box as a person does (Ctrl+F, the words,
-  // Enter) and waits for the search to end.
+  // Types PHRASE into the phrase box as a person does (Ctrl+F, clearing
+  // it, the words).
   // The X server hands the keys over in their own time, more so on a busy
   // machine: wait for the phrase box to have the focus before typing, and
-  // for the words to have arrived before pressing Enter.
-  void TypeSearch(MainWindow& window, const QString& phrase) {
-    Keys(QStringLiteral("ctrl+f"));
-    EXPECT_TRUE(SpinUntil([&] { return window.phraseBox()->hasFocus(); }));
-    Keys(QStringLiteral("BackSpace"));
-    Type(phrase);
-    SpinUntil([&] { return window.phraseBox()->currentText() == phrase; }, 3000);
+  // for the words to have arrived. xdotool types a character that the
+  // keyboard map lacks (every Chinese one) by remapping a key for it, and
+  // under load the window may read the map before the change and drop or
+  // mistake that key; then the phrase box is cleared and typed again, as a
+  // person would correct a typo.
+  void EnterPhrase(MainWindow& window, const QString& phrase) {
+    const auto typed = [&] { return window.phraseBox()->currentText() == phrase; };
+    for (int attempt = 0; attempt < 3 && !typed(); ++attempt) {
+      Keys(QStringLiteral("ctrl+f"));
+      EXPECT_TRUE(SpinUntil([&] { return window.phraseBox()->hasFocus(); }));
+      Keys(QStringLiteral("ctrl+a"));
+      Keys(QStringLiteral("BackSpace"));
+      Type(phrase);
+      SpinUntil(typed, 3000);
+    }
     EXPECT_EQ(window.phraseBox()->currentText(), phrase);
+  }
+
+  // Types PHRASE and Enter, and waits for the search to end.
+  void TypeSearch(MainWindow& window, const QString& phrase) {
+    EnterPhrase(window, phrase);
     Keys(QStringLiteral("Return"));
     EXPECT_TRUE(SpinUntil([&] { return window.phraseBox()->isEnabled(); }));
     Settle();
@@ -406,10 +419,7 @@ TEST_F(GuiTest, ANarrowedResultSaysWhichPhrasesMadeIt) {
   ASSERT_TRUE(window);
   TypeSearch(*window, U("合同"));
   const int searched = window->results().rowCount();
-  Keys(QStringLiteral("ctrl+f"));
-  Keys(QStringLiteral("BackSpace"));
-  Type(U("北京"));
-  EXPECT_EQ(window->phraseBox()->currentText(), U("北京"));
+  EnterPhrase(*window, U("北京"));
   QPushButton* narrow = window->findChild<QPushButton*>(QStringLiteral("narrow"));
   ASSERT_TRUE(narrow->isEnabled());
   Click(*narrow, narrow->rect().center());
