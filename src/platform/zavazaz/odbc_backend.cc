@@ -66,7 +66,9 @@ Status openOdbcConnection(std::string_view connectionString, OpenMode,
     return Status::error("the server \"" + dbms +
                          "\" is not supported (PostgreSQL, MariaDB and MySQL are)");
   }
-  auto opened = std::make_unique<OdbcConnection>(std::move(env), std::move(dbc), std::move(server));
+  const BoundedReads reads = BoundedReads::forConnection(dbc.get());
+  auto opened =
+      std::make_unique<OdbcConnection>(std::move(env), std::move(dbc), std::move(server), reads);
   if (Status status = opened->start(); !status.isOk()) return status;
   *connection = std::move(opened);
   return Status::ok();

@@ -42,10 +42,12 @@ constexpr std::string_view kLostReason =
 
 }  // namespace
 
-OdbcConnection::OdbcConnection(OdbcHandle env, OdbcHandle dbc, std::unique_ptr<OdbcServer> server)
+OdbcConnection::OdbcConnection(OdbcHandle env, OdbcHandle dbc, std::unique_ptr<OdbcServer> server,
+                               BoundedReads reads)
     : env_(std::move(env)),
       dbc_(std::move(dbc)),
       server_(std::move(server)),
+      boundedReads_(reads),
       probe_(server_->transactionProbe()) {}
 
 OdbcConnection::~OdbcConnection() {

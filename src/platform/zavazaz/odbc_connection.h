@@ -19,7 +19,9 @@
 // A statement runs when it is opened (ExecSQL), so its failure shows there.
 // Its rows come through a static cursor, which sysBufferTableMoveFrist
 // scrolls back to the first row (the rows as they were at the first run);
-// with a driver that offers none the query runs again.
+// with a driver that offers none the query runs again. Where the driver
+// reads results in bounded pieces (odbc_bounded_reads.h), the fetches that
+// go to the server are watched like the query.
 //
 // Transactions: odbc_BeginTrans turns autocommit off and opens the
 // transaction on the server; a commit or rollback ends it with SQLEndTran
@@ -60,6 +62,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "odbc_bounded_reads.h"
 #include "odbc_handle.h"
 #include "odbc_server.h"
 #include "odbc_statement.h"
@@ -69,8 +72,10 @@ namespace zavazaz {
 
 class OdbcConnection final : public Connection {
  public:
-  // Takes over the connected DBC of environment ENV, a session of SERVER.
-  OdbcConnection(OdbcHandle env, OdbcHandle dbc, std::unique_ptr<OdbcServer> server);
+  // Takes over the connected DBC of environment ENV, a session of SERVER,
+  // whose caller's queries are read as READS allows.
+  OdbcConnection(OdbcHandle env, OdbcHandle dbc, std::unique_ptr<OdbcServer> server,
+                 BoundedReads reads);
   // Rolls an open transaction back and disconnects.
   ~OdbcConnection() override;
 
@@ -122,7 +127,9 @@ class OdbcConnection final : public Connection {
   // Runs RUN with SQL resolved, and once more with SQL as written when that
   // fails and the failure left the transaction intact.
   Status runResolved(const std::string& sql, const std::function<Status(const std::string&)>& run);
-  Status openResolved(const std::string& sql, std::unique_ptr<OdbcStatement>* statement);
+  // Opens SQL through runResolved; PIECEROWS as for OdbcStatement::open.
+  Status openResolved(const std::string& sql, std::unique_ptr<OdbcStatement>* statement,
+                      SQLULEN pieceRows = 0);
   // Whether STATUS is the failure of a statement that the caller interrupted,
   // or of a connection lost that way.
   bool interrupted(const Status& status) const;
@@ -130,6 +137,7 @@ class OdbcConnection final : public Connection {
   OdbcHandle env_;
   OdbcHandle dbc_;
   std::unique_ptr<OdbcServer> server_;
+  BoundedReads boundedReads_;
   // As the server names them: "TESK_SYS", "TESK_DATA", then the others.
   std::vector<std::string> databases_;
   size_t selected_ = 0;

@@ -99,17 +99,17 @@ Status OdbcConnection::runResolved(const std::string& sql,
   if (wait_.lost()) return ServerWait::lostError();
   Status status = run(resolved);
   // An interrupted statement is not run again.
-  if (status.isOk() || resolved == sql || damage_ != Damage::kNone ||
-      interrupted(status)) {
+  if (status.isOk() || resolved == sql || damage_ != Damage::kNone || interrupted(status)) {
     return status;
   }
   return run(sql);
 }
 
 Status OdbcConnection::openResolved(const std::string& sql,
-                                    std::unique_ptr<OdbcStatement>* statement) {
+                                    std::unique_ptr<OdbcStatement>* statement, SQLULEN pieceRows) {
   return runResolved(sql, [&](const std::string& text) {
-    return OdbcStatement::open(dbc(), text, &damage_, statement, server_->boundText(), &wait_);
+    return OdbcStatement::open(dbc(), text, &damage_, statement, server_->boundText(), &wait_,
+                               pieceRows);
   });
 }
 
@@ -119,7 +119,8 @@ Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* s
   if (Status status = prepare(sql, &sent); !status.isOk()) return status;
   if (Status status = refuseWhenLost(); !status.isOk()) return status;
   std::unique_ptr<OdbcStatement> opened;
-  if (Status status = watchTransaction(openResolved(sent, &opened)); !status.isOk()) {
+  if (Status status = watchTransaction(openResolved(sent, &opened, boundedReads_.pieceRows()));
+      !status.isOk()) {
     return status;
   }
   *statement = std::move(opened);

@@ -33,7 +33,8 @@ bool readsBlocksByColumn(SQLHDBC dbc) {
 }  // namespace
 
 bool OdbcRowBlock::bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundText form) {
-  columns_.clear();
+  // Fresh buffers: a fetch given up on may still hold the ones before.
+  buffers_ = std::make_shared<Buffers>();
   form_ = form;
   if (columns < 1 || !readsBlocksByColumn(dbc)) return false;
   std::vector<size_t> bytes(static_cast<size_t>(columns));
@@ -53,15 +54,15 @@ bool OdbcRowBlock::bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundT
     rowBytes += bytes[column - 1] + sizeof(SQLLEN);
   }
   const size_t rows = std::clamp<size_t>(kBlockBytes / rowBytes, 1, kMaxRows);
-  status_.assign(rows, SQL_ROW_NOROW);
-  rowsFetched_ = 0;
+  Buffers& buffers = *buffers_;
+  buffers.status.assign(rows, SQL_ROW_NOROW);
   bool ok = setAttribute(statement, SQL_ATTR_ROW_BIND_TYPE, number(SQL_BIND_BY_COLUMN)) &&
             setAttribute(statement, SQL_ATTR_ROW_ARRAY_SIZE, number(rows)) &&
-            setAttribute(statement, SQL_ATTR_ROW_STATUS_PTR, status_.data()) &&
-            setAttribute(statement, SQL_ATTR_ROWS_FETCHED_PTR, &rowsFetched_);
-  columns_.resize(static_cast<size_t>(columns));
+            setAttribute(statement, SQL_ATTR_ROW_STATUS_PTR, buffers.status.data()) &&
+            setAttribute(statement, SQL_ATTR_ROWS_FETCHED_PTR, &buffers.rowsFetched);
+  buffers.columns.resize(static_cast<size_t>(columns));
   for (int32_t column = 1; ok && column <= columns; ++column) {
-    Column& c = columns_[column - 1];
+    Column& c = buffers.columns[column - 1];
     c.bytes = bytes[column - 1];
     c.buffer.assign(c.bytes * rows, 0);
     c.indicators.assign(rows, 0);
@@ -78,17 +79,19 @@ void OdbcRowBlock::unbind(SQLHSTMT statement) {
   (void)setAttribute(statement, SQL_ATTR_ROW_ARRAY_SIZE, number(1));
   (void)setAttribute(statement, SQL_ATTR_ROW_STATUS_PTR, nullptr);
   (void)setAttribute(statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr);
-  columns_.clear();
-  rowsFetched_ = 0;
+  buffers_ = std::make_shared<Buffers>();
 }
 
-SQLRETURN OdbcRowBlock::fetch(SQLHSTMT statement, SQLSMALLINT orientation) {
-  rowsFetched_ = 0;
-  return SQLFetchScroll(statement, orientation, 0);
+std::function<SQLRETURN()> OdbcRowBlock::fetchCall(SQLHSTMT statement, SQLSMALLINT orientation) {
+  buffers_->rowsFetched = 0;
+  return [statement, orientation, buffers = buffers_] {
+    return SQLFetchScroll(statement, orientation, 0);
+  };
 }
 
 bool OdbcRowBlock::rowFailed(size_t row) const {
-  return status_[row] == SQL_ROW_ERROR || status_[row] == SQL_ROW_NOROW;
+  const std::vector<SQLUSMALLINT>& status = buffers_->status;
+  return status[row] == SQL_ROW_ERROR || status[row] == SQL_ROW_NOROW;
 }
 
 OdbcRowBlock::Cell OdbcRowBlock::cell(size_t row, int32_t column, std::string* utf8) const {
@@ -99,7 +102,7 @@ OdbcRowBlock::Cell OdbcRowBlock::cell(size_t row, int32_t column, std::string* u
     return held;
   }
   const unsigned char* start = nullptr;
-  const Column& c = columns_[static_cast<size_t>(column - 1)];
+  const Column& c = buffers_->columns[static_cast<size_t>(column - 1)];
   if (const Cell held = indicated(c, row, &start); held != Cell::kText) return held;
   const auto* text = reinterpret_cast<const char*>(start);
   const size_t length = ::strnlen(text, c.bytes);
@@ -111,7 +114,7 @@ OdbcRowBlock::Cell OdbcRowBlock::cell(size_t row, int32_t column, std::string* u
 OdbcRowBlock::Cell OdbcRowBlock::wideCell(size_t row, int32_t column,
                                           std::u16string_view* wide) const {
   const unsigned char* start = nullptr;
-  const Column& c = columns_[static_cast<size_t>(column - 1)];
+  const Column& c = buffers_->columns[static_cast<size_t>(column - 1)];
   if (const Cell held = indicated(c, row, &start); held != Cell::kText) return held;
   const auto* text = reinterpret_cast<const char16_t*>(start);
   const size_t units = c.bytes / sizeof(SQLWCHAR);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +37,18 @@ class OdbcRowBlock {
   [[nodiscard]] bool bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundText form);
   // Unbinds the columns and sets the row array size back to one row.
   void unbind(SQLHSTMT statement);
-  bool bound() const { return !columns_.empty(); }
+  bool bound() const { return !buffers_->columns.empty(); }
 
-  // Fetches the block ORIENTATION names (SQL_FETCH_NEXT, SQL_FETCH_FIRST);
-  // the driver's result.
-  SQLRETURN fetch(SQLHSTMT statement, SQLSMALLINT orientation);
+  // The driver call that fetches the block ORIENTATION names
+  // (SQL_FETCH_NEXT, SQL_FETCH_FIRST) into the buffers, giving the driver's
+  // result. It holds the buffers, so it may outlive the block (a call that
+  // was given up on, see ServerWait) without the driver writing into freed
+  // memory.
+  std::function<SQLRETURN()> fetchCall(SQLHSTMT statement, SQLSMALLINT orientation);
+  // The rows a fetch gives at most.
+  size_t capacity() const { return buffers_->status.size(); }
   // The rows the last fetch gave.
-  size_t rows() const { return rowsFetched_; }
+  size_t rows() const { return buffers_->rowsFetched; }
   // Whether ROW (0-based) of the block could not be read.
   bool rowFailed(size_t row) const;
   // REQUIRES: row < rows(), 1 <= column <= the columns bound.
@@ -67,10 +74,15 @@ class OdbcRowBlock {
   // at the row's place in the buffer, where the driver's NUL ends the text.
   static Cell indicated(const Column& c, size_t row, const unsigned char** start);
 
+  // What the driver writes into, bound to the statement.
+  struct Buffers {
+    std::vector<Column> columns;
+    std::vector<SQLUSMALLINT> status;
+    SQLULEN rowsFetched = 0;
+  };
+
   BoundText form_ = BoundText::kWide;
-  std::vector<Column> columns_;
-  std::vector<SQLUSMALLINT> status_;
-  SQLULEN rowsFetched_ = 0;
+  std::shared_ptr<Buffers> buffers_ = std::make_shared<Buffers>();
 };
 
 }  // namespace zavazaz

@@ -29,24 +29,25 @@ std::string columnName(SQLUSMALLINT column) { return "reading column " + std::to
 }  // namespace
 
 OdbcStatement::OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage,
-                             BoundText boundText, ServerWait* wait)
+                             BoundText boundText, ServerWait* wait, SQLULEN pieceRows)
     : dbc_(dbc),
       statement_(std::move(statement)),
       sql_(std::move(sql)),
       damage_(damage),
       boundText_(boundText),
-      wait_(wait) {}
+      wait_(wait),
+      pieceRows_(pieceRows) {}
 
 Status OdbcStatement::open(SQLHDBC dbc, std::string_view sql, Damage* damage,
                            std::unique_ptr<OdbcStatement>* statement, BoundText boundText,
-                           ServerWait* wait) {
+                           ServerWait* wait, SQLULEN pieceRows) {
   OdbcHandle handle;
   if (Status status = allocateStatement(dbc, &handle); !status.isOk()) return status;
   // A driver without static cursors gives another kind (execute() finds out).
   (void)SQLSetStmtAttrW(handle.get(), SQL_ATTR_CURSOR_TYPE,
                         reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_CURSOR_STATIC)), 0);
-  std::unique_ptr<OdbcStatement> opened(
-      new OdbcStatement(dbc, std::move(handle), wideFromUtf8(sql), damage, boundText, wait));
+  std::unique_ptr<OdbcStatement> opened(new OdbcStatement(dbc, std::move(handle), wideFromUtf8(sql),
+                                                          damage, boundText, wait, pieceRows));
   if (Status status = opened->execute(); !status.isOk()) return status;
   *statement = std::move(opened);
   return Status::ok();
@@ -84,23 +85,17 @@ Status OdbcStatement::readColumn(SQLHDBC dbc, std::string_view sql,
 
 Status OdbcStatement::execute() {
   position_ = Position::kAfterLast;
+  rowsRead_ = 0;
   row_.clear();
   SQLRETURN rc = SQL_ERROR;
-  if (wait_) {
-    // The call may outlive the statement: it owns a copy of the text.
-    Status waited = wait_->call(
-        &statement_,
-        [handle = statement_.get(), sql = sql_] {
-          return SQLExecDirectW(handle, const_cast<SQLWCHAR*>(sql.data()), SQL_NTS);
-        },
-        &rc);
-    if (!waited.isOk()) {
-      // What the cancelled statement did to the transaction is noted all the same.
-      if (!wait_->lost()) (void)statement_.check(rc, "running the query", damage_);
-      return waited;
-    }
-  } else {
-    rc = SQLExecDirectW(statement_.get(), sql_.data(), SQL_NTS);
+  // The call may outlive the statement: it owns a copy of the text.
+  if (Status waited = callDriver(
+          [handle = statement_.get(), sql = sql_] {
+            return SQLExecDirectW(handle, const_cast<SQLWCHAR*>(sql.data()), SQL_NTS);
+          },
+          "running the query", &rc);
+      !waited.isOk()) {
+    return waited;
   }
   if (Status status = statement_.check(rc, "running the query", damage_); !status.isOk()) {
     return status;
@@ -123,6 +118,33 @@ Status OdbcStatement::execute() {
   if (block_.bound()) block_.unbind(statement_.get());
   (void)block_.bind(dbc_, statement_.get(), columns_, boundText_);  // else values one by one
   position_ = Position::kBeforeFirst;
+  return Status::ok();
+}
+
+Status OdbcStatement::callDriver(std::function<SQLRETURN()> call, const char* what, SQLRETURN* rc) {
+  if (!wait_) {
+    *rc = call();
+    return Status::ok();
+  }
+  Status waited = wait_->call(&statement_, std::move(call), rc);
+  // What an interrupted call did to the transaction is noted all the same.
+  if (!waited.isOk() && !wait_->lost()) (void)statement_.check(*rc, what, damage_);
+  return waited;
+}
+
+Status OdbcStatement::fetchRows(std::function<SQLRETURN()> call, SQLSMALLINT orientation,
+                                size_t rows, SQLRETURN* rc) {
+  if (orientation != SQL_FETCH_NEXT) rowsRead_ = 0;
+  const size_t first = rowsRead_;
+  rowsRead_ += rows;
+  // The driver holds the rows of its last read from the server; a fetch
+  // that starts over, or whose rows (and the one after them) reach the end
+  // of a piece, may read from the server.
+  const bool mayWait =
+      pieceRows_ > 0 && (orientation != SQL_FETCH_NEXT || first % pieceRows_ == 0 ||
+                         first / pieceRows_ != rowsRead_ / pieceRows_);
+  if (mayWait) return callDriver(std::move(call), "fetching a row", rc);
+  *rc = call();
   return Status::ok();
 }
 
@@ -149,7 +171,13 @@ Status OdbcStatement::fetch(SQLSMALLINT orientation, Row* row) {
   if (columns_ == 0) return Status::ok();  // a statement without rows
   if (block_.bound()) return fetchFromBlock(orientation, row);
   row_.clear();
-  const SQLRETURN rc = SQLFetchScroll(statement_.get(), orientation, 0);
+  SQLRETURN rc = SQL_ERROR;
+  if (Status waited = fetchRows([handle = statement_.get(),
+                                 orientation] { return SQLFetchScroll(handle, orientation, 0); },
+                                orientation, 1, &rc);
+      !waited.isOk()) {
+    return waited;
+  }
   if (rc == SQL_NO_DATA) return Status::ok();
   if (Status status = statement_.check(rc, "fetching a row", damage_); !status.isOk()) {
     return status;
@@ -167,7 +195,12 @@ Status OdbcStatement::fetchFromBlock(SQLSMALLINT orientation, Row* row) {
   if (orientation == SQL_FETCH_NEXT && blockRow_ + 1 < block_.rows()) {
     ++blockRow_;
   } else {
-    const SQLRETURN rc = block_.fetch(statement_.get(), orientation);
+    SQLRETURN rc = SQL_ERROR;
+    if (Status waited = fetchRows(block_.fetchCall(statement_.get(), orientation), orientation,
+                                  block_.capacity(), &rc);
+        !waited.isOk()) {
+      return waited;
+    }
     if (rc == SQL_NO_DATA) return Status::ok();
     if (Status status = statement_.check(rc, "fetching a row", damage_); !status.isOk()) {
       return status;

@@ -1,6 +1,8 @@
 // The statements of the ODBC backend.
 //
-// A query runs when it is opened. Its rows come through a static cursor,
+// A query runs when it is opened; running it, and every fetch of rows (which
+// may go to the server: see odbc_bounded_reads.h), is watched through the
+// connection's wait (odbc_wait.h). Its rows come through a static cursor,
 // which can go back to the first row; where the driver gives a forward-only
 // cursor instead, going back runs the query again. Where every column's text
 // has a known width (see OdbcRowBlock), rows come a block at a time into
@@ -13,6 +15,7 @@
 // not allow, and a failing read shows as a failing move.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,11 +35,12 @@ class OdbcStatement final : public Statement {
   // the statement that takes the transaction is noted, and WAIT (may be
   // nullptr: the query is not watched), through which the query runs. Stores
   // the statement in *statement on success. Values read in blocks come from
-  // the driver in BOUNDTEXT's form.
+  // the driver in BOUNDTEXT's form. PIECEROWS (see BoundedReads::Scope) tells
+  // which fetches may wait on the server: only those are watched.
   [[nodiscard]] static Status open(SQLHDBC dbc, std::string_view sql, Damage* damage,
                                    std::unique_ptr<OdbcStatement>* statement,
                                    BoundText boundText = BoundText::kWide,
-                                   ServerWait* wait = nullptr);
+                                   ServerWait* wait = nullptr, SQLULEN pieceRows = 0);
 
   // Runs SQL on DBC to its end, every result of it; rows are dropped.
   [[nodiscard]] static Status run(SQLHDBC dbc, std::string_view sql, Damage* damage = nullptr);
@@ -65,9 +69,19 @@ class OdbcStatement final : public Statement {
   enum class Cursor { kScrollable, kForwardOnly };
 
   OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage,
-                BoundText boundText, ServerWait* wait);
+                BoundText boundText, ServerWait* wait, SQLULEN pieceRows);
 
   Status execute();
+  // Makes the driver call CALL, which may wait on the server (running the
+  // query, or fetching rows that the driver reads from the server in
+  // pieces), storing its result in *rc: through the wait when one watches
+  // (see ServerWait::call), else at once. WHAT names the call in a
+  // diagnostic.
+  Status callDriver(std::function<SQLRETURN()> call, const char* what, SQLRETURN* rc);
+  // Fetches the ROWS rows ORIENTATION names through CALL: watched when the
+  // driver may have to read them from the server, else at once.
+  Status fetchRows(std::function<SQLRETURN()> call, SQLSMALLINT orientation, size_t rows,
+                   SQLRETURN* rc);
   Status fetch(SQLSMALLINT orientation, Row* row);
   // Makes the next row of the block current, fetching the block ORIENTATION
   // names when the one fetched last has no row left.
@@ -86,6 +100,10 @@ class OdbcStatement final : public Statement {
   Damage* damage_;
   BoundText boundText_;
   ServerWait* wait_;  // nullptr: nothing watches
+  // The rows the driver reads from the server at a time (0: all of them as
+  // the query runs), and the rows fetched since it last did so from the start.
+  SQLULEN pieceRows_;
+  size_t rowsRead_ = 0;
   int32_t columns_ = 0;
   std::vector<SQLLEN> types_;  // each column's SQL_DESC_CONCISE_TYPE
   Position position_ = Position::kBeforeFirst;
