@@ -265,10 +265,10 @@ ZAVAZAZ_API int32_t zvz_ColumnType(int32_t hstmt, int32_t column);
  * (its answer then changes nothing). A server that has not ended it two
  * seconds after the interrupt is given up on: the call returns 0, and the
  * connection is lost for good: every later call on it fails at once, saying
- * so ("the connection is lost: ..."); zvz_Disconnect still closes it. The hook may call the library: calls on HDBC made inside the hook
- * run without it (the hook is never entered twice), and inside it the
- * moving statement cannot be freed, the connection not closed and its hook
- * not changed (those calls fail, or do nothing). */
+ * so ("the connection is lost: ..."); zvz_Disconnect still closes it. The hook may call the
+ * library: calls on HDBC made inside the hook run without it (the hook is never entered twice), and
+ * inside it the moving statement cannot be freed, the connection not closed and its hook not
+ * changed (those calls fail, or do nothing). */
 typedef int32_t (*zvz_ProgressFn)(void* context, int32_t hdbc);
 
 /* Installs the progress hook of connection HDBC (FN NULL removes it); it

@@ -24,11 +24,12 @@ TEST(BenchReport, JsonHasTheCasesAndTheMemory) {
   report.startRssMb = 458.7;
   std::ostringstream out;
   PrintJson(report, out);
-  EXPECT_EQ(out.str(),
-            "{\"cases\": [{\"name\": \"broad\", \"component_s\": 1.500000, \"floor_s\": 0.500000, "
-            "\"ratio\": 3.000}, {\"name\": \"narrow\", \"component_s\": 0.250000, \"floor_s\": "
-            "0.250000, \"ratio\": 1.000}], \"memory_per_row_bytes\": 40.0, \"result_list_mb\": 210.9, "
-            "\"first_value_ms\": 9.31, \"peak_rss_mb\": 702.2, \"start_rss_mb\": 458.7}\n");
+  EXPECT_EQ(
+      out.str(),
+      "{\"cases\": [{\"name\": \"broad\", \"component_s\": 1.500000, \"floor_s\": 0.500000, "
+      "\"ratio\": 3.000}, {\"name\": \"narrow\", \"component_s\": 0.250000, \"floor_s\": "
+      "0.250000, \"ratio\": 1.000}], \"memory_per_row_bytes\": 40.0, \"result_list_mb\": 210.9, "
+      "\"first_value_ms\": 9.31, \"peak_rss_mb\": 702.2, \"start_rss_mb\": 458.7}\n");
 }
 
 TEST(BenchReport, TableNamesEveryCase) {
