@@ -2,8 +2,9 @@
 #   source "$(dirname "$0")/cluster_support.sh"
 #   cluster_require PAVEX_GALERA1_TARGET ...   # SKIP without the cluster
 #   cluster_fresh_work "$work"                 # empty folder, own store, servers reset
-# and, inside a scripted host's setup, the catalog and settings tables:
-#   catalog_tables_jsonl
+# and, inside a scripted host's setup (an unquoted here-document), the
+# catalog and settings tables:
+#   $(catalog_tables_jsonl)
 
 # Ends the script as skipped (exit 0, "SKIP: ..." as CTest expects) unless
 # every named variable of `scripts/servers run --cluster` is set.

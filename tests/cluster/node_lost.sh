@@ -20,9 +20,7 @@ trap '"$PAVEX_SERVERS" revive "$PAVEX_SERVERS_DIR" galera3 >/dev/null 2>&1 || tr
 
 cat >setup.jsonl <<SETUP
 ["connect", "$PAVEX_GALERA1_TARGET"]
-SETUP
-catalog_tables_jsonl >>setup.jsonl
-cat >>setup.jsonl <<SETUP
+$(catalog_tables_jsonl)
 ["sql", "TESK_SYS", "Insert Into SMTN Values ('FIRST', '第一', 'FI00', 'FI97', 'FI98', 'FI99'), ('SECOND', '第二', 'SE00', 'SE97', 'SE98', 'SE99')"]
 ["sql", "TESK_SYS", "Insert Into SMCN Values ('FIRST', 'TITLE', '标题'), ('FIRST', 'BODY', '正文'), ('FIRST', 'NOTE', '备注')"]
 ["sql", "TESK_DATA", "Insert Into XTJS Values (1, 0, 'FIRST', 'TITLE', '标题'), (2, 0, 'SECOND', 'TITLE', '标题')"]

@@ -15,9 +15,7 @@ cluster_fresh_work "$work"
 
 cat >standby.jsonl <<SCRIPT
 ["connect", "$PAVEX_PG_PRIMARY_TARGET"]
-SCRIPT
-catalog_tables_jsonl >>standby.jsonl
-cat >>standby.jsonl <<SCRIPT
+$(catalog_tables_jsonl)
 ["sql", "TESK_SYS", "Insert Into SMTN Values ('CONTRACT', '合同', 'CT00', 'CT97', 'CT98', 'CT99')"]
 ["sql", "TESK_SYS", "Insert Into SMCN Values ('CONTRACT', 'TITLE', '标题'), ('CONTRACT', 'PARTY', '甲方')"]
 ["sql", "TESK_DATA", "Insert Into XTJS Values (1, 0, 'CONTRACT', 'TITLE', '标题')"]

@@ -25,9 +25,7 @@ for i in $(seq 1 $((2 * rounds + 2))); do
 done
 cat >setup.jsonl <<SETUP
 ["connect", "$PAVEX_GALERA1_TARGET"]
-SETUP
-catalog_tables_jsonl >>setup.jsonl
-cat >>setup.jsonl <<SETUP
+$(catalog_tables_jsonl)
 ["sql", "TESK_DATA", "Create Unique Index XTJS_PICK On XTJS (JS01, JS02)"]
 ["sql", "TESK_SYS", "Insert Into SMTN Values ('CONTRACT', '合同', 'CT00', 'CT97', 'CT98', 'CT99')"]
 ["sql", "TESK_SYS", "Insert Into SMCN Values $fields"]
