@@ -129,6 +129,14 @@ for row in "${missing[@]}"; do
   [ "$got" = "$status" ] || fail "pavex $words without pavex-desktop exited $got, not $status"
   [ "$said" = "$message" ] || fail "pavex $words without pavex-desktop said: $said"
 done
+# Its usage answers without the module, which it says is missing.
+usage="$("$usr/bin/pavex" gui --help 2>"$work/gui-help.err")" ||
+  fail "pavex gui --help without pavex-desktop failed"
+grep -qx 'usage: pavex gui .*' <<<"$usage" || fail "pavex gui --help without pavex-desktop: $usage"
+if [ "$WITH_QT" = 1 ]; then
+  grep -qx "${missing[0]#gui:1:}" "$work/gui-help.err" ||
+    fail "pavex gui --help without pavex-desktop did not say it is missing: $(cat "$work/gui-help.err")"
+fi
 "${dpkg_root[@]}" -i "${modules[@]}" >>"$work/dpkg-install.log" 2>&1 ||
   { cat "$work/dpkg-install.log" >&2; fail "dpkg -i of the modules into $root"; }
 if [ "$WITH_QT" = 1 ]; then

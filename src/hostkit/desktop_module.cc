@@ -1,6 +1,7 @@
 #include "hostkit/desktop_module.h"
 
 #include <iostream>
+#include <string_view>
 
 #include "hostkit/private_module.h"
 
@@ -20,7 +21,14 @@ const DesktopModule* LoadDesktopModule(const char* what, std::string* error) {
 
 int RunDesktopGui(int argc, char** argv) {
   std::string error;
+  const bool help =
+      argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h");
   const DesktopModule* module = LoadDesktopModule("the desktop host", &error);
+  if (help) {
+    std::cout << kDesktopGuiUsage << std::flush;
+    if (module == nullptr) std::cerr << "pavex gui: " << error << '\n';
+    return std::cout ? 0 : 1;
+  }
   if (module == nullptr) {
     std::cerr << "pavex gui: " << error << '\n';
     return 1;

@@ -35,8 +35,22 @@ using DesktopModuleEntry = const DesktopModule* (*)();
 // install, or saying that this pavex was built without Qt.
 [[nodiscard]] const DesktopModule* LoadDesktopModule(const char* what, std::string* error);
 
+// The usage of `pavex gui`, kept in the command so that `pavex gui --help`
+// answers with or without the module.
+inline constexpr char kDesktopGuiUsage[] =
+    "usage: pavex gui [--db DIR | --target TARGET]\n"
+    "       pavex gui --bench [--records N] [--systems S] [--runs R]\n"
+    "A desktop host for the component: search, narrow, choose the fields and\n"
+    "the systems. DIR is a folder of SQLite databases, TARGET any target of the\n"
+    "database-access library (sqlite:DIR, odbc:CONNECTION-STRING). Without one,\n"
+    "the database opened last, else the demo database in\n"
+    "$XDG_DATA_HOME/pavex/demo (made on first use). --bench measures its\n"
+    "search against pavex search on a data set of its own.\n";
+
 // `pavex gui` through the module: its exit status, or 1 with the reason on
-// standard error when the module cannot be loaded.
+// standard error when the module cannot be loaded. `pavex gui --help` (or
+// -h) prints the usage without loading the module, exit 0, and says on
+// standard error when the module is not installed.
 int RunDesktopGui(int argc, char** argv);
 
 }  // namespace pavex::host

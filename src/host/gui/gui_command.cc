@@ -20,21 +20,12 @@
 #include "host/tools/init_db.h"
 #include "hostkit/command_words.h"
 #include "hostkit/db_connection.h"
+#include "hostkit/desktop_module.h"
 #include "pavex/ui/desktop.h"
 #include "pavex/ui_qt/qt_application.h"
 
 namespace pavex::host {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: pavex gui [--db DIR | --target TARGET]\n"
-    "       pavex gui --bench [--records N] [--systems S] [--runs R]\n"
-    "A desktop host for the component: search, narrow, choose the fields and\n"
-    "the systems. DIR is a folder of SQLite databases, TARGET any target of the\n"
-    "database-access library (sqlite:DIR, odbc:CONNECTION-STRING). Without one,\n"
-    "the database opened last, else the demo database in\n"
-    "$XDG_DATA_HOME/pavex/demo (made on first use). --bench measures its\n"
-    "search against pavex search on a data set of its own.\n";
 
 // Where the demo database lives for this user.
 std::filesystem::path DemoFolder() {
@@ -100,12 +91,13 @@ int RunGuiCommand(int argc, char** argv) {
       if (arg == "--db" && !HasDatabaseFolder(value, &problem)) return Fail(problem);
       target = (arg == "--db" ? "sqlite:" : "") + value;
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kDesktopGuiUsage;
       return 0;
     } else {
       const std::vector<std::string> args(argv, argv + argc);
       constexpr std::string_view kValueOptions[] = {"--db", "--target"};
-      std::cerr << "pavex gui: " << UntakenWordError(args, i, kValueOptions) << '\n' << kUsage;
+      std::cerr << "pavex gui: " << UntakenWordError(args, i, kValueOptions) << '\n'
+                << kDesktopGuiUsage;
       return 2;
     }
   }
