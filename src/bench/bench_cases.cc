@@ -60,6 +60,7 @@ class Cases {
   bool comparePair(const char* name, const std::function<bool()>& measured,
                    const std::function<bool()>& base, int run);
   CaseResult pairedCase(const char* name, const std::string& comparedWith);
+  CaseResult outputCase(const char* name, const std::string& comparedWith);
   // A search that finds nothing, once to its end, once with the cancel
   // button pressed into its statement: the time from the press to the end,
   // against the rest of the statement that the press did not have to wait for.
@@ -82,6 +83,7 @@ class Cases {
   std::unique_ptr<CommandOutput> output_;
   std::vector<std::string> selectiveStatements_, broadStatements_;
   std::map<std::string, std::vector<double>> component_, floor_, ratios_;
+  std::map<std::string, std::int64_t> valueLines_;  // of the output cases, checked in every run
 };
 
 bool Cases::create(std::string* error) {
@@ -148,6 +150,13 @@ CaseResult Cases::pairedCase(const char* name, const std::string& comparedWith) 
   return result;
 }
 
+CaseResult Cases::outputCase(const char* name, const std::string& comparedWith) {
+  CaseResult result{name, Median(component_[name]), Median(floor_[name]),
+                    comparedWith + target_.floorName()};
+  result.valueLines = valueLines_[name];
+  return result;
+}
+
 bool Cases::measureCancel(std::string* error) {
   const Clock::time_point start = Clock::now();
   if (!early_->SearchSystem(kMissing)) return failed("SearchSystem", error);
@@ -170,26 +179,27 @@ bool Cases::measureCancel(std::string* error) {
 bool Cases::compareOutput(int run, std::string* error) {
   struct Case {
     const char* name;
-    std::function<bool(double*)> component, floor;
+    std::function<bool(OutputRun*)> component, floor;
   };
   const Case cases[] = {
-      {"host_output", [&](double* s) { return output_->runHost(s, error); },
-       [&](double* s) {
-         return output_->printJsonLines(target_.floor(), broadStatements_, s, error);
+      {"host_output", [&](OutputRun* r) { return output_->runHost(r, error); },
+       [&](OutputRun* r) {
+         return output_->printJsonLines(target_.floor(), broadStatements_, r, error);
        }},
-      {"search_output", [&](double* s) { return output_->runSearch(s, error); },
-       [&](double* s) {
-         return output_->printHitLines(target_.floor(), broadStatements_, s, error);
+      {"search_output", [&](OutputRun* r) { return output_->runSearch(r, error); },
+       [&](OutputRun* r) {
+         return output_->printHitLines(target_.floor(), broadStatements_, r, error);
        }},
   };
   for (const Case& c : cases) {
-    double component = 0, floor = 0;
+    OutputRun component, floor;
     // The two sides take turns at going first, as in compareWithFloor.
     const bool ok = run % 2 ? c.component(&component) && c.floor(&floor)
                             : c.floor(&floor) && c.component(&component);
-    if (!ok) return false;
-    component_[c.name].push_back(component);
-    floor_[c.name].push_back(floor);
+    if (!ok || !CommandOutput::SameValues(c.name, component, floor, error)) return false;
+    component_[c.name].push_back(component.seconds);
+    floor_[c.name].push_back(floor.seconds);
+    valueLines_[c.name] = component.valueLines;
   }
   return true;
 }
@@ -270,10 +280,8 @@ bool Cases::run(BenchReport* report, std::string* error) {
       pairedCase("narrow_double", "narrow (half the rows), back to back"),
       {"cancel_latency", Median(component_["cancel_latency"]), Median(floor_["cancel_latency"]),
        "the rest of the statement uncancelled"},
-      {"host_output", Median(component_["host_output"]), Median(floor_["host_output"]),
-       "the same values as JSON lines, by a C program on " + target_.floorName()},
-      {"search_output", Median(component_["search_output"]), Median(floor_["search_output"]),
-       "the same values as lines of text, by a C program on " + target_.floorName()},
+      outputCase("host_output", "the same values as JSON lines, by a C program on "),
+      outputCase("search_output", "the same values as lines of text, by a C program on "),
       indexed,
   };
   return true;

@@ -66,6 +66,7 @@ void PrintJson(const BenchReport& report, std::ostream& out) {
         << ", \"floor_s\": " << Format("%.6f", c.floorSeconds)
         << ", \"ratio\": " << Format("%.3f", c.ratio());
     if (!c.notApplicable.empty()) out << ", \"not_applicable\": \"" << c.notApplicable << '"';
+    if (c.valueLines >= 0) out << ", \"value_lines\": " << c.valueLines;
     out << "}";
   }
   out << "], \"memory_per_row_bytes\": " << Format("%.1f", report.memoryPerRowBytes)

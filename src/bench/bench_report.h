@@ -1,6 +1,7 @@
 // The figures of one bench run and how they are printed.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct CaseResult {
   // back to back in each run, which a busy machine moves less than the
   // ratio of the two medians.
   double pairedRatio = 0;
+  // Where 0 or more, the lines of found values that the case's command and
+  // its floor each printed, checked equal in every run.
+  std::int64_t valueLines = -1;
   double ratio() const {
     if (pairedRatio > 0) return pairedRatio;
     return floorSeconds > 0 ? componentSeconds / floorSeconds : 0;
@@ -46,6 +50,7 @@ void PrintTable(const BenchReport& report, std::ostream& out);
 
 // {"cases": [{"name": ..., "component_s": ..., "floor_s": ..., "ratio": ...}, ...],
 // a case without figures on the target with "not_applicable": "why" as well,
+// a case that counts its output's lines with "value_lines": N,
 //  "memory_per_row_bytes": ..., "result_list_mb": ..., "first_value_ms": ...,
 //  "peak_rss_mb": ..., "start_rss_mb": ...}, on one line.
 void PrintJson(const BenchReport& report, std::ostream& out);

@@ -80,5 +80,19 @@ TEST(BenchReport, ACaseNotApplicableSaysWhy) {
       << table.str();
 }
 
+// An output case tells how many lines of values both sides printed.
+TEST(BenchReport, AnOutputCaseTellsItsValueLines) {
+  BenchReport report;
+  CaseResult output{"host_output", 1.2, 0.8, "the same values as JSON lines"};
+  output.valueLines = 1700000;
+  report.cases = {output, {"broad", 1.5, 0.5, "floor"}};
+  std::ostringstream json;
+  PrintJson(report, json);
+  EXPECT_NE(json.str().find("\"ratio\": 1.500, \"value_lines\": 1700000}, {\"name\": \"broad\""),
+            std::string::npos)
+      << json.str();
+  EXPECT_EQ(json.str().find("value_lines", json.str().find("broad")), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pavex::bench

@@ -16,10 +16,26 @@
 #include <vector>
 
 #include "bench/bench_corpus.h"
+#include "bench/output_pipe.h"
 
 extern char** environ;
 
 namespace pavex::bench {
+
+// A floor's printer, which tells how many of its lines were the catalog's:
+// a command prints none of those.
+class ValuePrinter : public ValueVisitor {
+ public:
+  std::int64_t catalogLines() const { return catalogLines_; }
+
+ protected:
+  // Counts a line printed for a value of a column of the catalog.
+  void countCatalogLine() { ++catalogLines_; }
+
+ private:
+  std::int64_t catalogLines_ = 0;
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -72,32 +88,36 @@ std::string_view Trimmed(std::string_view text) {
 // once for each column it prints.
 class ColumnLeads {
  public:
+  struct Lead {
+    std::string column, text;
+    bool catalog = false;  // a column of the catalog's statements
+  };
+
   // The lead of the column at the next place of the current row; MAKE makes
-  // it from the column's name when it is not known yet.
+  // its text from the column's name when it is not known yet.
   template <typename Make>
-  const std::string& next(std::string_view column, const Make& make) {
+  const Lead& next(std::string_view column, const Make& make) {
     const size_t place = place_++;
     if (place >= leads_.size()) leads_.resize(place + 1);
     Lead& lead = leads_[place];
     if (lead.column != column) {
       lead.column = std::string(column);
       lead.text = make(column);
+      // The data's columns have descriptions of their own, the catalog's not.
+      lead.catalog = SearchedDescription(column) == column;
     }
-    return lead.text;
+    return lead;
   }
   void row() { place_ = 0; }
 
  private:
-  struct Lead {
-    std::string column, text;
-  };
   std::vector<Lead> leads_;
   size_t place_ = 0;
 };
 
 // Prints every non-empty value as the host's SearchInfo line, with the
 // field's name and description as the search reports them.
-class JsonLinePrinter final : public ValueVisitor {
+class JsonLinePrinter final : public ValuePrinter {
  public:
   explicit JsonLinePrinter(std::FILE* out) : out_(out) {}
   void row() override {
@@ -105,17 +125,18 @@ class JsonLinePrinter final : public ValueVisitor {
     leads_.row();
   }
   void value(std::string_view column, std::string_view text) override {
-    const std::string& lead = leads_.next(column, [](std::string_view name) {
+    const ColumnLeads::Lead& lead = leads_.next(column, [](std::string_view name) {
       return "," + JsonString(name) + "," + JsonString(SearchedDescription(name)) + ",";
     });
     text = Trimmed(text);
     if (text.empty()) return;
     std::fputs(newRecord_ ? "[\"event\",\"SearchInfo\",true" : "[\"event\",\"SearchInfo\",false",
                out_);
-    std::fwrite(lead.data(), 1, lead.size(), out_);
+    std::fwrite(lead.text.data(), 1, lead.text.size(), out_);
     PutJsonString(text, out_);
     std::fputs("]\n", out_);
     newRecord_ = false;
+    if (lead.catalog) countCatalogLine();
   }
 
  private:
@@ -138,7 +159,7 @@ int DescriptionWidth(std::string_view text) {
 // Prints every non-empty value as a line of `pavex search`'s table: the
 // record's number (in a column as wide as its heading 记录) before its first
 // value, the field's description padded to the widest, the value.
-class HitLinePrinter final : public ValueVisitor {
+class HitLinePrinter final : public ValuePrinter {
  public:
   explicit HitLinePrinter(std::FILE* out) : out_(out) {
     fieldWidth_ = DescriptionWidth("字段");
@@ -153,7 +174,7 @@ class HitLinePrinter final : public ValueVisitor {
     leads_.row();
   }
   void value(std::string_view column, std::string_view text) override {
-    const std::string& lead = leads_.next(column, [&](std::string_view name) {
+    const ColumnLeads::Lead& lead = leads_.next(column, [&](std::string_view name) {
       const std::string description = SearchedDescription(name);
       return description + std::string(fieldWidth_ - DescriptionWidth(description) + 2, ' ');
     });
@@ -164,10 +185,11 @@ class HitLinePrinter final : public ValueVisitor {
     } else {
       std::fputs("        ", out_);
     }
-    std::fwrite(lead.data(), 1, lead.size(), out_);
+    std::fwrite(lead.text.data(), 1, lead.text.size(), out_);
     std::fwrite(text.data(), 1, text.size(), out_);
     std::putc('\n', out_);
     first_ = false;
+    if (lead.catalog) countCatalogLine();
   }
 
  private:
@@ -185,21 +207,23 @@ CommandOutput::CommandOutput(std::string target, std::vector<BenchSystem> system
     : target_(std::move(target)), systems_(std::move(systems)), phrase_(std::move(phrase)) {}
 
 CommandOutput::~CommandOutput() {
-  if (!script_.empty()) ::unlink(script_.c_str());
+  if (!folder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
 }
 
 bool CommandOutput::prepare(std::string* error) {
   std::error_code ec;
-  std::string path =
-      (std::filesystem::temp_directory_path(ec) / "pavex-bench-host-XXXXXX").string();
-  const int fd = ec ? -1 : ::mkstemp(path.data());
-  if (fd < 0) {
-    *error = "cannot write the script of pavex host";
+  std::string folder =
+      (std::filesystem::temp_directory_path(ec) / "pavex-bench-output-XXXXXX").string();
+  if (ec || !::mkdtemp(folder.data())) {
+    *error = "cannot make a temporary folder for pavex host";
     return false;
   }
-  ::close(fd);
-  script_ = path;
-  std::ofstream script(path, std::ios::binary | std::ios::trunc);
+  folder_ = folder;
+  script_ = folder + "/script.jsonl";
+  std::ofstream script(script_, std::ios::binary | std::ios::trunc);
   script << "[\"connect\"," << JsonString(target_) << "]\n[\"create\"]\n[\"Init\",1]\n";
   for (const BenchSystem& system : systems_) {
     script << "[\"AddChooseItem\"," << JsonString(system.table) << ","
@@ -213,40 +237,75 @@ bool CommandOutput::prepare(std::string* error) {
   return true;
 }
 
-bool CommandOutput::runPavex(const std::vector<std::string>& args, double* seconds,
-                             std::string* error) {
+namespace {
+
+// This process's environment with PAVEX_REGISTRY set to REGISTRY.
+std::vector<std::string> EnvironmentWithRegistry(const std::string& registry) {
+  constexpr std::string_view kName = "PAVEX_REGISTRY=";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    if (!std::string_view(*entry).starts_with(kName)) environment.emplace_back(*entry);
+  }
+  environment.push_back(std::string(kName) + registry);
+  return environment;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+bool CommandOutput::runPavex(const std::vector<std::string>& args, LineClassifier classify,
+                             OutputRun* run, std::string* error) {
   std::error_code ec;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   if (ec) {
     *error = "cannot find the pavex command: " + ec.message();
     return false;
   }
-  std::vector<char*> argv{const_cast<char*>(self.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
+  std::vector<std::string> argvTexts{self};
+  argvTexts.insert(argvTexts.end(), args.begin(), args.end());
+  std::vector<std::string> environmentTexts = EnvironmentWithRegistry(folder_ + "/registry");
+  const std::vector<char*> argv = Pointers(argvTexts);
+  const std::vector<char*> environment = Pointers(environmentTexts);
+  OutputPipe pipe(classify);
+  if (!pipe.open(error)) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, pipe.writeEnd(), STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   const Clock::time_point start = Clock::now();
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
+  pipe.closeWriteEnd();
   int status = 0;
-  if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
+  const bool exited = spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                      WEXITSTATUS(status) == 0;
+  const LineTally& tally = pipe.finish();
+  run->seconds = SecondsSince(start);
+  if (!exited) {
     *error = "pavex " + args.front() + " failed";
     return false;
   }
-  *seconds = SecondsSince(start);
+  if (tally.errorLines() > 0) {
+    *error = "pavex " + args.front() + " reported an error: " + tally.firstError();
+    return false;
+  }
+  run->valueLines = tally.valueLines();
   return true;
 }
 
-bool CommandOutput::runHost(double* seconds, std::string* error) {
-  return runPavex({"host", "--script", script_}, seconds, error);
+bool CommandOutput::runHost(OutputRun* run, std::string* error) {
+  return runPavex({"host", "--script", script_}, HostLineKind, run, error);
 }
 
-bool CommandOutput::runSearch(double* seconds, std::string* error) {
+bool CommandOutput::runSearch(OutputRun* run, std::string* error) {
   std::vector<std::string> args{"search", "--target", target_, "--progress=never"};
   for (const BenchSystem& system : systems_) {
     args.push_back("--system");
@@ -254,37 +313,59 @@ bool CommandOutput::runSearch(double* seconds, std::string* error) {
   }
   args.push_back("--");
   args.push_back(phrase_);
-  return runPavex(args, seconds, error);
+  return runPavex(args, TableLineKind, run, error);
 }
 
 bool CommandOutput::printWith(Floor& floor, const std::vector<std::string>& statements,
-                              const MakePrinter& make, double* seconds, std::string* error) {
+                              LineClassifier classify, const MakePrinter& make, OutputRun* run,
+                              std::string* error) {
+  OutputPipe pipe(classify);
+  if (!pipe.open(error)) return false;
   const Clock::time_point start = Clock::now();
-  std::FILE* out = std::fopen("/dev/null", "w");
+  const int fd = pipe.releaseWriteEnd();
+  std::FILE* out = ::fdopen(fd, "w");
   if (!out) {
-    *error = "cannot open /dev/null";
+    ::close(fd);
+    *error = "cannot write into the floor's pipe";
     return false;
   }
-  const std::unique_ptr<ValueVisitor> printer = make(out);
+  const std::unique_ptr<ValuePrinter> printer = make(out);
   const bool ok = floor.visit(statements, *printer);
-  std::fclose(out);
-  *seconds = SecondsSince(start);
-  if (!ok) *error = "the floor failed: " + floor.error();
-  return ok;
+  const bool written = std::fclose(out) == 0;
+  const LineTally& tally = pipe.finish();
+  run->seconds = SecondsSince(start);
+  if (!ok) {
+    *error = "the floor failed: " + floor.error();
+    return false;
+  }
+  if (!written) {
+    *error = "the floor's output could not be written";
+    return false;
+  }
+  run->valueLines = tally.valueLines() - printer->catalogLines();
+  return true;
 }
 
 bool CommandOutput::printJsonLines(Floor& floor, const std::vector<std::string>& statements,
-                                   double* seconds, std::string* error) {
+                                   OutputRun* run, std::string* error) {
   return printWith(
-      floor, statements, [](std::FILE* out) { return std::make_unique<JsonLinePrinter>(out); },
-      seconds, error);
+      floor, statements, HostLineKind,
+      [](std::FILE* out) { return std::make_unique<JsonLinePrinter>(out); }, run, error);
 }
 
 bool CommandOutput::printHitLines(Floor& floor, const std::vector<std::string>& statements,
-                                  double* seconds, std::string* error) {
+                                  OutputRun* run, std::string* error) {
   return printWith(
-      floor, statements, [](std::FILE* out) { return std::make_unique<HitLinePrinter>(out); },
-      seconds, error);
+      floor, statements, TableLineKind,
+      [](std::FILE* out) { return std::make_unique<HitLinePrinter>(out); }, run, error);
+}
+
+bool CommandOutput::SameValues(const char* name, const OutputRun& command, const OutputRun& floor,
+                               std::string* error) {
+  if (command.valueLines == floor.valueLines && command.valueLines > 0) return true;
+  *error = std::string(name) + ": the command printed " + std::to_string(command.valueLines) +
+           " lines of values, its floor " + std::to_string(floor.valueLines);
+  return false;
 }
 
 }  // namespace pavex::bench

@@ -7,10 +7,15 @@
 //   search_output  `pavex search` for the same word, every hit printed;
 //                  floor: the values as lines of record, field and value
 //
-// Both print to /dev/null, so that the figures hold the making of the lines
-// and their writes, not what a terminal or pipe costs.
+// Both sides of a case print into a pipe that a thread of the bench drains
+// (output_pipe.h), and each run is checked by its lines: the command's lines
+// of found values must be as many as the floor's, and `pavex host` must
+// report no error, so that a failed run never passes for a fast one. The
+// commands run with a registration store of their own in the bench's
+// temporary folder: the user's store is neither read nor written.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -19,8 +24,17 @@
 
 #include "bench/bench_data.h"
 #include "bench/floor.h"
+#include "bench/line_tally.h"
 
 namespace pavex::bench {
+
+class ValuePrinter;  // a floor's printer (output_cases.cc)
+
+// What one output run took and printed.
+struct OutputRun {
+  double seconds = 0;
+  std::int64_t valueLines = 0;  // lines of found values, the catalog's not counted
+};
 
 class CommandOutput {
  public:
@@ -29,30 +43,40 @@ class CommandOutput {
   CommandOutput(std::string target, std::vector<BenchSystem> systems, std::string phrase);
   ~CommandOutput();
 
-  // Writes the script of `pavex host`. False with *error set on failure.
+  // Makes the temporary folder of the commands' registration store and
+  // writes the script of `pavex host` into it. False with *error set on
+  // failure.
   [[nodiscard]] bool prepare(std::string* error);
 
-  // Each runs once and stores its time in seconds in *seconds. False with
-  // *error set when the command or the floor fails.
-  [[nodiscard]] bool runHost(double* seconds, std::string* error);
-  [[nodiscard]] bool runSearch(double* seconds, std::string* error);
+  // Each runs once and stores what it took and printed in *run. False with
+  // *error set when the command or the floor fails (for `pavex host`, an
+  // error line too).
+  [[nodiscard]] bool runHost(OutputRun* run, std::string* error);
+  [[nodiscard]] bool runSearch(OutputRun* run, std::string* error);
   [[nodiscard]] bool printJsonLines(Floor& floor, const std::vector<std::string>& statements,
-                                    double* seconds, std::string* error);
+                                    OutputRun* run, std::string* error);
   [[nodiscard]] bool printHitLines(Floor& floor, const std::vector<std::string>& statements,
-                                   double* seconds, std::string* error);
+                                   OutputRun* run, std::string* error);
+
+  // True when the command's run printed as many values as the floor's (and
+  // some); else false with *error telling the counts of the case NAME.
+  [[nodiscard]] static bool SameValues(const char* name, const OutputRun& command,
+                                       const OutputRun& floor, std::string* error);
 
  private:
-  bool runPavex(const std::vector<std::string>& args, double* seconds, std::string* error);
-  // Runs the statements on FLOOR with the printer that MAKE makes on
-  // /dev/null, and times the whole.
-  using MakePrinter = std::function<std::unique_ptr<ValueVisitor>(std::FILE*)>;
-  bool printWith(Floor& floor, const std::vector<std::string>& statements, const MakePrinter& make,
-                 double* seconds, std::string* error);
+  bool runPavex(const std::vector<std::string>& args, LineClassifier classify, OutputRun* run,
+                std::string* error);
+  // Runs the statements on FLOOR with the printer that MAKE makes on the
+  // stream it is given, and times the whole.
+  using MakePrinter = std::function<std::unique_ptr<ValuePrinter>(std::FILE*)>;
+  bool printWith(Floor& floor, const std::vector<std::string>& statements, LineClassifier classify,
+                 const MakePrinter& make, OutputRun* run, std::string* error);
 
   std::string target_;
   std::vector<BenchSystem> systems_;
   std::string phrase_;
-  std::string script_;  // the file of the host's script, once written
+  std::string folder_;  // the temporary folder, once made
+  std::string script_;  // the host's script in it
 };
 
 }  // namespace pavex::bench
