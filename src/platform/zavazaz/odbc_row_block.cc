@@ -3,9 +3,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
-#include "pavex/text/text.h"
+#include "utf8_locale.h"
 
 namespace zavazaz {
 namespace {
@@ -84,7 +85,9 @@ void OdbcRowBlock::unbind(SQLHSTMT statement) {
 
 std::function<SQLRETURN()> OdbcRowBlock::fetchCall(SQLHSTMT statement, SQLSMALLINT orientation) {
   buffers_->rowsFetched = 0;
-  return [statement, orientation, buffers = buffers_] {
+  return [statement, orientation, form = form_, buffers = buffers_] {
+    std::optional<Utf8ThreadLocale> utf8;  // on whichever thread makes the call
+    if (form == BoundText::kUtf8) utf8.emplace();
     return SQLFetchScroll(statement, orientation, 0);
   };
 }
@@ -94,20 +97,15 @@ bool OdbcRowBlock::rowFailed(size_t row) const {
   return status[row] == SQL_ROW_ERROR || status[row] == SQL_ROW_NOROW;
 }
 
-OdbcRowBlock::Cell OdbcRowBlock::cell(size_t row, int32_t column, std::string* utf8) const {
-  if (form_ == BoundText::kWide) {
-    std::u16string_view wide;
-    const Cell held = wideCell(row, column, &wide);
-    if (held == Cell::kText) pavex::text::toUtf8(wide, utf8);
-    return held;
-  }
+OdbcRowBlock::Cell OdbcRowBlock::utf8Cell(size_t row, int32_t column,
+                                          std::string_view* utf8) const {
   const unsigned char* start = nullptr;
   const Column& c = buffers_->columns[static_cast<size_t>(column - 1)];
   if (const Cell held = indicated(c, row, &start); held != Cell::kText) return held;
   const auto* text = reinterpret_cast<const char*>(start);
   const size_t length = ::strnlen(text, c.bytes);
   if (length + 1 >= c.bytes) return Cell::kCut;
-  utf8->assign(text, length);
+  *utf8 = std::string_view(text, length);
   return Cell::kText;
 }
 

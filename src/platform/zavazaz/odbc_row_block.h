@@ -17,7 +17,10 @@ namespace zavazaz {
 // The form in which bound values come from the driver.
 enum class BoundText {
   kWide,  // UTF-16 (SQL_C_WCHAR), which every driver converts to
-  kUtf8,  // narrow text (SQL_C_CHAR), for a driver that hands UTF-8 over as is
+  // Narrow text (SQL_C_CHAR), fetched with the thread in a UTF-8 locale (see
+  // utf8_locale.h): for a driver that hands UTF-8 over as is, or converts it
+  // to the thread's locale.
+  kUtf8,
 };
 
 class OdbcRowBlock {
@@ -51,13 +54,14 @@ class OdbcRowBlock {
   size_t rows() const { return buffers_->rowsFetched; }
   // Whether ROW (0-based) of the block could not be read.
   bool rowFailed(size_t row) const;
-  // REQUIRES: row < rows(), 1 <= column <= the columns bound.
-  // What the buffer of COLUMN holds in ROW; for kText, its text (up to the
-  // driver's NUL) as UTF-8 in *utf8, whose storage is kept.
-  Cell cell(size_t row, int32_t column, std::string* utf8) const;
-  // REQUIRES: as for cell(), the block bound in BoundText::kWide.
-  // The same, with the text of kText as the driver wrote it into the block:
-  // a view into its buffer, valid until the next fetch or bind.
+  // REQUIRES: row < rows(), 1 <= column <= the columns bound, the block
+  // bound in BoundText::kUtf8.
+  // What the buffer of COLUMN holds in ROW; for kText, its text up to the
+  // driver's NUL in *utf8: a view into the block's buffer, valid until the
+  // next fetch or bind.
+  Cell utf8Cell(size_t row, int32_t column, std::string_view* utf8) const;
+  // REQUIRES: as for utf8Cell(), the block bound in BoundText::kWide.
+  // The same for a block of wide text.
   Cell wideCell(size_t row, int32_t column, std::u16string_view* wide) const;
 
   // The widest text bound, in characters.

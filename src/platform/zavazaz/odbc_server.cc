@@ -1,6 +1,7 @@
 #include "odbc_server.h"
 
 #include "identifier.h"
+#include "utf8_locale.h"
 
 namespace zavazaz {
 namespace {
@@ -9,8 +10,12 @@ class PostgreSqlServer final : public OdbcServer {
  public:
   SqlDialect dialect() const override { return SqlDialect::kPostgreSql; }
   NameLookup nameLookup() const override { return NameLookup::kEveryDatabase; }
-  // The Unicode driver gives narrow text in the encoding of the locale.
-  BoundText boundText() const override { return BoundText::kWide; }
+  // The Unicode driver hands narrow text over as the server sent it where the
+  // environment names a UTF-8 locale, and converts it to the fetching
+  // thread's locale otherwise, at more cost than its conversion to wide text
+  // (see utf8_locale.h). Either way a fetch in a UTF-8 thread locale gives
+  // UTF-8.
+  BoundText boundText() const override { return boundText_; }
 
   std::vector<std::string> sessionSetup() const override {
     // A backslash in a literal is then an ordinary character.
@@ -66,6 +71,12 @@ class PostgreSqlServer final : public OdbcServer {
  private:
   // The first half of the lock's key: the class of locks that hold numbers.
   static constexpr char kNumberLockClass[] = "1515870810";
+
+  // Told when the session is made, as the driver reads the environment then.
+  const BoundText boundText_ =
+      Utf8ThreadLocale::available() && namesUtf8Codeset(environmentCharacterLocale())
+          ? BoundText::kUtf8
+          : BoundText::kWide;
 };
 
 class MariaDbServer final : public OdbcServer {

@@ -63,9 +63,9 @@ class OdbcServer {
 
   virtual SqlDialect dialect() const = 0;
   virtual NameLookup nameLookup() const = 0;
-  // How values are best read: as narrow text where the driver hands the
-  // session's UTF-8 (see sessionCheck) over as it is, whatever the process's
-  // locale; else as wide text.
+  // How values are best read: as narrow text where the driver gives the
+  // session's UTF-8 (see sessionCheck) to a fetch in a UTF-8 thread locale
+  // (see utf8_locale.h) at less cost than wide text; else as wide text.
   virtual BoundText boundText() const = 0;
 
   // Statements run in order on every new session.

@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pavex/text/text.h"
@@ -247,6 +251,81 @@ std::string utf8Of(const zvz_ValueView& view) {
     return pavex::text::toUtf8(std::u16string_view(units, static_cast<size_t>(view.length)));
   }
   return std::string(static_cast<const char*>(view.text), static_cast<size_t>(view.length));
+}
+
+// The environment's variables named in the constructor, and the process's
+// locale, set while the object lives and put back after.
+class ProcessLocale {
+ public:
+  explicit ProcessLocale(std::vector<std::pair<std::string, std::string>> variables)
+      : previous_(std::setlocale(LC_ALL, nullptr)) {
+    for (const auto& [name, value] : variables) {
+      const char* old = std::getenv(name.c_str());
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::setlocale(LC_ALL, "");
+  }
+  ~ProcessLocale() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    std::setlocale(LC_ALL, previous_.c_str());
+  }
+  ProcessLocale(const ProcessLocale&) = delete;
+  ProcessLocale& operator=(const ProcessLocale&) = delete;
+
+ private:
+  std::string previous_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_P(ServerTest, ValuesAreReadExactlyWhateverTheLocale) {
+  const std::string t = table("T");
+  exec("TESK_DATA", "Create Table " + t + " (N Int, A Varchar(40))");
+  const std::vector<std::string> values = {"合同管理系统", "𠀋𡈽 and ASCII",
+                                           "会议纪要：第 3 次（草案）", "plain"};
+  for (size_t i = 0; i < values.size(); ++i) {
+    exec(nullptr, "Insert Into " + t + " Values (" + std::to_string(i) + ", '" + values[i] + "')");
+  }
+  const GbkLocale gbk;  // made for the rows that name it
+  if (!gbk.active()) GTEST_SKIP() << "localedef cannot make zh_CN.GBK";
+  std::setlocale(LC_ALL, "C");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    // The locale the process takes after connecting (nullptr: it keeps the
+    // environment's).
+    const char* afterwards;
+  };
+  const Case cases[] = {
+      {"C", {{"LC_ALL", "C"}}, nullptr},
+      {"GBK", {{"LC_ALL", "zh_CN.GBK"}}, nullptr},
+      {"UTF-8", {{"LC_ALL", "C.UTF-8"}}, nullptr},
+      {"a UTF-8 environment, then C", {{"LC_ALL", "C.UTF-8"}}, "C"},
+      // psqlODBC then converts each value to the codeset of the locale.
+      {"a GBK client encoding, then C", {{"LC_ALL", "C.UTF-8"}, {"PGCLIENTENCODING", "GBK"}}, "C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessLocale locale(c.environment);
+    const int32_t hdbc = connect();
+    if (c.afterwards) std::setlocale(LC_ALL, c.afterwards);
+    const int32_t hstmt = ExecSQL(hdbc, ("Select A From " + t + " Order By N").c_str());
+    ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc);
+    std::vector<std::string> read;
+    while (sysBufferTableMoveNext(hstmt) == 1) {
+      zvz_ValueView view{};
+      ASSERT_EQ(zvz_GetValueView(hstmt, 1, &view), 1) << zvz_LastError(hdbc);
+      read.push_back(utf8Of(view));
+    }
+    odbc_FreeStmtHandle(hstmt);
+    EXPECT_EQ(read, values);
+  }
 }
 
 TEST_P(ServerTest, AValueViewHoldsWhatTheBufferedReadGives) {

@@ -217,16 +217,18 @@ Status OdbcStatement::fetchFromBlock(SQLSMALLINT orientation, Row* row) {
 Status OdbcStatement::readRowOfBlock(size_t row) {
   if (block_.rowFailed(row)) return statement_.check(SQL_ERROR, "fetching a row", damage_);
   // The strings of the row before keep their storage for this row's texts.
-  // Wide texts stay in the block until a caller asks for their UTF-8.
+  // Texts stay in the block until a caller asks for a copy.
   row_.resize(static_cast<size_t>(columns_));
-  wide_.assign(static_cast<size_t>(columns_), std::nullopt);
+  held_.assign(static_cast<size_t>(columns_), std::nullopt);
   const bool wide = boundText_ == BoundText::kWide;
   for (int32_t column = 1; column <= columns_; ++column) {
     std::optional<std::string>& value = row_[static_cast<size_t>(column - 1)];
-    std::optional<std::u16string_view>& held = wide_[static_cast<size_t>(column - 1)];
+    std::optional<HeldText>& held = held_[static_cast<size_t>(column - 1)];
     if (!value) value.emplace();
-    if (wide) held.emplace();
-    switch (wide ? block_.wideCell(row, column, &*held) : block_.cell(row, column, &*value)) {
+    held.emplace();
+    held->wide = wide;
+    switch (wide ? block_.wideCell(row, column, &held->utf16)
+                 : block_.utf8Cell(row, column, &held->utf8)) {
       case OdbcRowBlock::Cell::kNull:
         value.reset();
         held.reset();
@@ -253,7 +255,7 @@ Status OdbcStatement::readRowOfBlock(size_t row) {
 
 Status OdbcStatement::readRow() {
   row_.resize(static_cast<size_t>(columns_));
-  wide_.assign(static_cast<size_t>(columns_), std::nullopt);
+  held_.assign(static_cast<size_t>(columns_), std::nullopt);
   for (int32_t column = 1; column <= columns_; ++column) {
     if (Status status = readValue(static_cast<SQLUSMALLINT>(column), &row_[column - 1]);
         !status.isOk()) {
@@ -301,9 +303,13 @@ const std::optional<std::string>& OdbcStatement::utf8Of(int32_t column) {
   assert(hasRow() && column >= 1 && column <= columns_);
   const auto c = static_cast<size_t>(column - 1);
   std::optional<std::string>& value = row_[c];
-  if (c < wide_.size() && wide_[c]) {
-    pavex::text::toUtf8(*wide_[c], &*value);
-    wide_[c].reset();  // made: the UTF-8 is the value from now on
+  if (c < held_.size() && held_[c]) {
+    if (held_[c]->wide) {
+      pavex::text::toUtf8(held_[c]->utf16, &*value);
+    } else {
+      value->assign(held_[c]->utf8);
+    }
+    held_[c].reset();  // made: the copy is the value from now on
   }
   return value;
 }
@@ -331,9 +337,8 @@ Value OdbcStatement::textView(int32_t column, std::string_view* text) {
 Value OdbcStatement::heldText(int32_t column, HeldText* text) {
   assert(hasRow() && column >= 1 && column <= columns_);
   const auto c = static_cast<size_t>(column - 1);
-  if (c < wide_.size() && wide_[c]) {
-    text->wide = true;
-    text->utf16 = *wide_[c];
+  if (c < held_.size() && held_[c]) {
+    *text = *held_[c];
     return Value::kText;
   }
   text->wide = false;

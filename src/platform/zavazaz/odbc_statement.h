@@ -9,8 +9,8 @@
 // bound buffers; otherwise, and for a value that does not fit its buffer,
 // values are read through SQLGetData in pieces of a fixed size (so a long
 // value needs no buffer of its size up front). Each row is read whole when
-// it becomes current and kept until the next move, as UTF-8 or, bound as
-// wide text, as the driver wrote it into the block: columns can then
+// it becomes current and kept until the next move, as UTF-8 or, read in a
+// block, as the driver wrote it there (UTF-8 or UTF-16): columns can then
 // be read in any order and more than once, which a forward-only driver does
 // not allow, and a failing read shows as a failing move.
 #pragma once
@@ -57,8 +57,8 @@ class OdbcStatement final : public Statement {
   Value text(int32_t column, std::string* text) override;
   // The row's own text, without a copy.
   Value textView(int32_t column, std::string_view* text) override;
-  // A value bound as wide text in the block, as the driver wrote it; any
-  // other as textView gives it.
+  // A value of a block as the driver wrote it there; any other as textView
+  // gives it.
   Value heldText(int32_t column, HeldText* text) override;
   // By the column's SQL type; a NUMERIC or DECIMAL value is an integer when
   // its text is a whole number.
@@ -90,7 +90,7 @@ class OdbcStatement final : public Statement {
   // Reads row ROW (0-based) of the block.
   Status readRowOfBlock(size_t row);
   Status readValue(SQLUSMALLINT column, std::optional<std::string>* value);
-  // The UTF-8 of the current row's value of COLUMN, made from its wide text
+  // The UTF-8 of the current row's value of COLUMN, copied from the block
   // the first time it is asked for.
   const std::optional<std::string>& utf8Of(int32_t column);
 
@@ -110,8 +110,8 @@ class OdbcStatement final : public Statement {
   Cursor cursor_ = Cursor::kForwardOnly;
   std::vector<std::optional<std::string>> row_;  // nullopt: NULL
   // Per column of a row of the block, its text as the driver wrote it there
-  // while its UTF-8 in row_ is not made yet.
-  std::vector<std::optional<std::u16string_view>> wide_;
+  // while row_ holds no copy of it yet.
+  std::vector<std::optional<HeldText>> held_;
   OdbcRowBlock block_;
   size_t blockRow_ = 0;  // the current row's place in the block
 };
