@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "hitformats/utf8_writer.h"
+
 namespace pavex::hitformats {
 namespace {
 
@@ -35,52 +37,68 @@ size_t NextEscaped(const unsigned char* s, size_t from, size_t n) {
   return n;
 }
 
+// Writes the escape of C (one that Escaped() names) at OUT; returns its end.
+char* WriteEscape(unsigned char c, JsonEscapes escapes, char* out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *out++ = '\\';
+  switch (c) {
+    case '"':
+    case '\\':
+      *out++ = static_cast<char>(c);
+      return out;
+    case '\n':
+      *out++ = 'n';
+      return out;
+    case '\r':
+      *out++ = 'r';
+      return out;
+    case '\t':
+      *out++ = 't';
+      return out;
+    case '\b':
+    case '\f':
+      if (escapes == JsonEscapes::kShort) {
+        *out++ = c == '\b' ? 'b' : 'f';
+        return out;
+      }
+      break;
+    default:
+      break;
+  }
+  std::memcpy(out, "u00", 3);
+  out[3] = kHex[c >> 4];
+  out[4] = kHex[c & 0xF];
+  return out + 5;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string_view text, JsonEscapes escapes, std::string* out) {
-  static constexpr char kHex[] = "0123456789abcdef";
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   out->push_back('"');
   // Runs of bytes that stand as they are go in whole: most texts are one run.
   size_t plain = 0;  // the start of the run not yet appended
   for (size_t i = NextEscaped(s, 0, n); i < n; i = NextEscaped(s, plain, n)) {
-    const unsigned char c = s[i];
     out->append(text.data() + plain, i - plain);
     plain = i + 1;
-    char escape[6] = {'\\', static_cast<char>(c)};
-    size_t length = 2;
-    switch (c) {
-      case '"':
-      case '\\':
-        break;
-      case '\n':
-        escape[1] = 'n';
-        break;
-      case '\r':
-        escape[1] = 'r';
-        break;
-      case '\t':
-        escape[1] = 't';
-        break;
-      case '\b':
-      case '\f':
-        if (escapes == JsonEscapes::kShort) {
-          escape[1] = c == '\b' ? 'b' : 'f';
-          break;
-        }
-        [[fallthrough]];
-      default:
-        std::memcpy(escape + 1, "u00", 3);
-        escape[4] = kHex[c >> 4];
-        escape[5] = kHex[c & 0xF];
-        length = 6;
-        break;
-    }
-    out->append(escape, length);
+    char escape[6];
+    out->append(escape, static_cast<size_t>(WriteEscape(s[i], escapes, escape) - escape));
   }
   out->append(text.data() + plain, n - plain);
   out->push_back('"');
+}
+
+char* WriteJsonString(std::u16string_view text, JsonEscapes escapes, char* out) {
+  *out++ = '"';
+  out = WriteUtf8(text, out, [escapes](char16_t unit, char* at) {
+    const auto c = static_cast<unsigned char>(unit);
+    if (Escaped(c)) return WriteEscape(c, escapes, at);
+    *at++ = static_cast<char>(c);
+    return at;
+  });
+  *out++ = '"';
+  return out;
 }
 
 }  // namespace pavex::hitformats

@@ -8,6 +8,7 @@
 // it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,15 @@ enum class JsonEscapes {
 // Appends TEXT (UTF-8) to *out between double quotes, escaped as ESCAPES
 // says. The text is not checked to be UTF-8.
 void AppendJsonString(std::string_view text, JsonEscapes escapes, std::string* out);
+
+// The most bytes WriteJsonString writes for a text of UNITS UTF-16 units:
+// six for a unit written as \u00XX, and the quotes.
+constexpr size_t JsonStringRoom(size_t units) { return units * 6 + 2; }
+
+// Writes TEXT (UTF-16) at OUT as UTF-8 between double quotes, escaped as
+// ESCAPES says, in one pass: what AppendJsonString writes for the text made
+// UTF-8, an unpaired surrogate as U+FFFD. OUT has room for
+// JsonStringRoom(text.size()) bytes; returns the end of what was written.
+char* WriteJsonString(std::u16string_view text, JsonEscapes escapes, char* out);
 
 }  // namespace pavex::hitformats

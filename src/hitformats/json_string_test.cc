@@ -73,5 +73,49 @@ TEST(JsonStringTest, EveryByteAtEveryPlace) {
   }
 }
 
+// UTF-16 written straight as a JSON string: byte for byte what the same
+// text made UTF-8 gives, in both forms, and never beyond its room.
+struct Utf16Case {
+  const char* name;
+  std::u16string text;
+  std::string utf8;  // the text as UTF-8, an unpaired surrogate as U+FFFD
+};
+
+class JsonStringFromUtf16Test : public ::testing::TestWithParam<Utf16Case> {};
+
+TEST_P(JsonStringFromUtf16Test, WritesWhatItsUtf8Gives) {
+  const Utf16Case& row = GetParam();
+  for (const JsonEscapes escapes : {JsonEscapes::kUnicode, JsonEscapes::kShort}) {
+    std::string expected;
+    AppendJsonString(row.utf8, escapes, &expected);
+    const size_t room = JsonStringRoom(row.text.size());
+    std::string out(room + 1, '#');
+    const char* end = WriteJsonString(row.text, escapes, out.data());
+    ASSERT_LE(static_cast<size_t>(end - out.data()), room);
+    EXPECT_EQ(out.back(), '#');
+    EXPECT_EQ(std::string(static_cast<const char*>(out.data()), end), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JsonStringFromUtf16Test,
+    ::testing::Values(Utf16Case{"empty", u"", ""},
+                      Utf16Case{"ascii_and_escapes", u"a\"b\\c\n\r\t\b\f", "a\"b\\c\n\r\t\b\f"},
+                      Utf16Case{"controls_and_delete", std::u16string(u"\0\x01\x1f\x7f", 4),
+                                std::string("\0\x01\x1f\x7f", 4)},
+                      Utf16Case{"only_controls", u"\x02\x03\x04", "\x02\x03\x04"},
+                      Utf16Case{"two_byte_forms", u"\u0080é©\u07ff", "\u0080é©\u07ff"},
+                      Utf16Case{"chinese", u"北京采购合同", "北京采购合同"},
+                      Utf16Case{"pairs_make_four_bytes", u"𝄞a\U0010FFFF", "𝄞a\U0010FFFF"},
+                      Utf16Case{"lone_surrogates",
+                                u"\xD800"
+                                u"a\xDC00\xDBFF",
+                                "\uFFFDa\uFFFD\uFFFD"},
+                      Utf16Case{"trail_then_lead", u"\xDC00\xD800", "\uFFFD\uFFFD"},
+                      Utf16Case{"lead_at_the_end", u"合\xD83D", "合\uFFFD"},
+                      Utf16Case{"edges_of_the_bmp", u"\u0800\uD7FF\uE000\uFFFF",
+                                "\u0800\uD7FF\uE000\uFFFF"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 }  // namespace
 }  // namespace pavex::hitformats

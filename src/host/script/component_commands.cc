@@ -60,6 +60,7 @@ void ComponentCommands::receive(std::string_view name, std::span<const EventArgu
     for (const nlohmann::ordered_json& command : handlers_.raise(name)) executor_.execute(command);
   } catch (const std::exception& e) {
     // Nothing may cross back into the component.
+    out_.flush();
     std::cerr << "pavex host: event " << name << ": " << e.what() << '\n';
   }
 }

@@ -54,6 +54,7 @@ void DatabaseCommands::onTrace(void* context, std::int32_t hdbc, const char* ope
     static_cast<DatabaseCommands*>(context)->traced(hdbc, operation, args, argCount);
   } catch (const std::exception& e) {
     // Nothing may cross back into the library.
+    static_cast<DatabaseCommands*>(context)->out_.flush();
     std::cerr << "pavex host: trace of " << operation << ": " << e.what() << '\n';
   }
 }

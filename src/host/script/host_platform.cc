@@ -55,6 +55,7 @@ void HostPlatform::idle(ui::Form& form) {
 void HostPlatform::dropped(const ui::InputMessage& message) {
   const auto posted = posted_.find(message.id);
   if (posted == posted_.end()) {
+    out_.flush();
     std::cerr << "pavex host: an input message the script did not post was dropped\n";
     return;
   }

@@ -2,14 +2,16 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "hitformats/json_string.h"
-#include "pavex/text/text.h"
 
 namespace pavex::host {
 namespace {
 
 constexpr std::string_view kBlank = " \t\r\f\v";
+// How much of the lines the stream sink gathers before it writes them out.
+constexpr size_t kBlock = 64 * 1024;
 
 using Json = nlohmann::ordered_json;
 
@@ -199,48 +201,75 @@ void LineSink::writeEvent(std::string_view name, std::span<const EventArgument> 
   write(line);
 }
 
+StreamLineSink::StreamLineSink(std::ostream& out) : out_(out) { block_.resize(kBlock); }
+
+StreamLineSink::~StreamLineSink() { flush(); }
+
 void StreamLineSink::write(const nlohmann::ordered_json& line) {
   buffer_.clear();
   if (!AppendFlatArray(line, &buffer_)) buffer_ = DumpLine(line);
-  writeBuffer();
-  if (IsCompletion(line)) out_.flush();
+  buffer_.push_back('\n');
+  std::memcpy(room(buffer_.size()), buffer_.data(), buffer_.size());
+  used_ += buffer_.size();
+  if (IsCompletion(line)) flush();
 }
 
 void StreamLineSink::writeEvent(std::string_view name, std::span<const EventArgument> args) {
   // The arguments straight from the component's text into the line, byte for
   // byte as the array of their ToJson would be written: UTF-16 made UTF-8 is
   // always well formed, so no text falls back to dump()'s replacements.
+  // The most the line can take: its start, each argument with its comma,
+  // its end.
+  size_t most = nameJson_.size() + name.size() * 6 + 16;
+  for (const EventArgument& arg : args) {
+    if (arg.kind == EventArgument::Kind::kReal) {  // as dump() writes a double
+      return LineSink::writeEvent(name, args);
+    }
+    most += arg.kind == EventArgument::Kind::kText ? hitformats::JsonStringRoom(arg.text.size()) + 1
+                                                   : 16;
+  }
   if (name != name_ || nameJson_.empty()) {
     name_ = name;
     nameJson_ = "[\"event\",";
     AppendString(name, &nameJson_);
   }
-  buffer_.assign(nameJson_);
+  char* const start = room(most);
+  char* at = start;
+  std::memcpy(at, nameJson_.data(), nameJson_.size());
+  at += nameJson_.size();
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
   for (size_t place = 0; place < args.size(); ++place) {
     const EventArgument& arg = args[place];
-    buffer_.push_back(',');
+    *at++ = ',';
     switch (arg.kind) {
       case EventArgument::Kind::kText:
-        appendText(place, arg.text);
+        at = writeText(place, arg.text, at);
         break;
       case EventArgument::Kind::kBoolean:
-        buffer_.append(arg.boolean ? "true" : "false");
+        put(arg.boolean ? "true" : "false");
         break;
       case EventArgument::Kind::kInteger:
-        AppendNumber(std::int64_t{arg.integer}, &buffer_);
+        at = std::to_chars(at, at + 16, arg.integer).ptr;
         break;
       case EventArgument::Kind::kNull:
-        buffer_.append("null");
+      case EventArgument::Kind::kReal:  // not here: written by the library above
+        put("null");
         break;
-      case EventArgument::Kind::kReal:  // as dump() writes a double
-        return LineSink::writeEvent(name, args);
     }
   }
-  buffer_.push_back(']');
-  writeBuffer();
+  put("]\n");
+  used_ += static_cast<size_t>(at - start);
 }
 
-void StreamLineSink::appendText(size_t place, std::u16string_view text) {
+void StreamLineSink::flush() {
+  writeBlock();
+  out_.flush();
+}
+
+char* StreamLineSink::writeText(size_t place, std::u16string_view text, char* at) {
   // At most this many texts of at most this length are kept for a place.
   constexpr size_t kKeptTexts = 64, kKeptLength = 64;
   if (place >= places_.size()) places_.resize(place + 1);
@@ -250,12 +279,13 @@ void StreamLineSink::appendText(size_t place, std::u16string_view text) {
     // search begins where the text after the last one found stands.
     const size_t count = texts.known.size();
     for (size_t step = 0; step < count; ++step) {
-      const size_t at = (texts.next + step) % count;
-      if (texts.known[at].text == text) {
+      const size_t index = (texts.next + step) % count;
+      const KnownText& known = texts.known[index];
+      if (known.text == text) {
         ++texts.found;
-        texts.next = at + 1;
-        buffer_.append(texts.known[at].json);
-        return;
+        texts.next = index + 1;
+        std::memcpy(at, known.json.data(), known.json.size());
+        return at + known.json.size();
       }
     }
     if (++texts.missed > 1000 && texts.missed > texts.found) {
@@ -263,17 +293,24 @@ void StreamLineSink::appendText(size_t place, std::u16string_view text) {
       texts.known = {};
     }
   }
-  text::toUtf8(text, &text_);
-  const size_t start = buffer_.size();
-  AppendString(text_, &buffer_);
+  char* const end = hitformats::WriteJsonString(text, hitformats::JsonEscapes::kShort, at);
   if (texts.kept && texts.known.size() < kKeptTexts && text.size() <= kKeptLength) {
-    texts.known.push_back({std::u16string(text), buffer_.substr(start)});
+    texts.known.push_back({std::u16string(text), std::string(at, end)});
   }
+  return end;
 }
 
-void StreamLineSink::writeBuffer() {
-  buffer_.push_back('\n');
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+char* StreamLineSink::room(size_t bytes) {
+  if (block_.size() - used_ < bytes) {
+    writeBlock();
+    if (block_.size() < bytes) block_.resize(bytes);
+  }
+  return block_.data() + used_;
+}
+
+void StreamLineSink::writeBlock() {
+  if (used_ > 0) out_.write(block_.data(), static_cast<std::streamsize>(used_));
+  used_ = 0;
 }
 
 }  // namespace pavex::host

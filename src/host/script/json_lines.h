@@ -50,22 +50,33 @@ class LineSink {
   // write() of that array writes it. This one makes the array; a sink may
   // write it without.
   virtual void writeEvent(std::string_view name, std::span<const EventArgument> args);
+  // Writes out the lines a sink gathers, before a diagnostic on standard
+  // error, so that both keep their order.
+  virtual void flush() {}
 };
 
-// Writes each line to a stream, and flushes it at each command's last line
-// (["done", ...] or ["error", ...]), so that a command's lines are out before
-// the next command is read, and the lines of one command (its events, say)
-// go out together. On std::cout they keep their place among the diagnostics
-// on standard error all the same: std::cerr flushes std::cout before it
-// writes, and so does reading std::cin.
+// Writes the lines to a stream: gathered in blocks of 64 KiB, written out
+// and flushed at each command's last line (["done", ...] or ["error", ...]),
+// so that a command's lines are out before the next command is read, and
+// the lines of one command (its events, say) go out in few writes. The rest
+// is written out when the sink ends. The host's diagnostics on standard
+// error call flush() first, so that they keep their place among the lines.
 class StreamLineSink final : public LineSink {
  public:
-  explicit StreamLineSink(std::ostream& out) : out_(out) {}
+  explicit StreamLineSink(std::ostream& out);
+  ~StreamLineSink() override;
+  StreamLineSink(const StreamLineSink&) = delete;
+  StreamLineSink& operator=(const StreamLineSink&) = delete;
+
   void write(const nlohmann::ordered_json& line) override;
   void writeEvent(std::string_view name, std::span<const EventArgument> args) override;
+  void flush() override;
 
  private:
-  void writeBuffer();
+  // Room for BYTES more at the end of the block, writing out what it holds
+  // first when they do not fit.
+  char* room(size_t bytes);
+  void writeBlock();
 
   // The JSON of the texts events had at one place of their arguments: the
   // few names and descriptions of the fields come again value after value.
@@ -80,12 +91,14 @@ class StreamLineSink final : public LineSink {
     int found = 0, missed = 0;
     bool kept = true;
   };
-  // Appends the JSON of the text argument at PLACE.
-  void appendText(size_t place, std::u16string_view text);
+  // Writes the JSON of the text argument at PLACE at AT, which has room for
+  // hitformats::JsonStringRoom(text.size()) bytes; returns the end.
+  char* writeText(size_t place, std::u16string_view text, char* at);
 
   std::ostream& out_;
-  std::string buffer_;  // of the line being written
-  std::string text_;    // an event's text in UTF-8, on its way into buffer_
+  std::string block_;  // the lines gathered, its first used_ bytes
+  size_t used_ = 0;
+  std::string buffer_;  // a line made from JSON
   std::vector<PlaceTexts> places_;
   std::string name_, nameJson_;  // the last event's name, and the line's start with it
 };

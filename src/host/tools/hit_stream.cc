@@ -106,8 +106,8 @@ void HitStream::addValue(bool newRecord, std::u16string_view fieldName,
   }
   if (output_ == PassOutput::kWritten) {
     const Field& field = fieldFor(fieldName, description);
-    text::toUtf8(value, &value_);
     if (format_) {
+      text::toUtf8(value, &value_);
       hitformats::AppendHit(*format_,
                             {system_->description, system_->table, recordNumber_, field.name,
                              field.description, value_},
@@ -122,7 +122,7 @@ void HitStream::addValue(bool newRecord, std::u16string_view fieldName,
       } else {
         recordText_.append(field.laterLine);
       }
-      AppendLineEnd(lineStart, value_, &recordText_);
+      AppendLineEnd(lineStart, value, &recordText_);
     }
   }
   ++recordValues_;

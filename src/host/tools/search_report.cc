@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
+#include "hitformats/utf8_writer.h"
 #include "host/tools/display_width.h"
 
 namespace pavex::host {
@@ -37,27 +37,49 @@ size_t NextControl(std::string_view value, size_t from) {
   return value.size();
 }
 
+// Writes the escape of the control character BYTE at OUT (four bytes at
+// most); returns its end.
+char* WriteControl(unsigned char byte, char* out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  *out++ = '\\';
+  switch (byte) {
+    case '\n':
+      *out++ = 'n';
+      return out;
+    case '\r':
+      *out++ = 'r';
+      return out;
+    case '\t':
+      *out++ = 't';
+      return out;
+    default:
+      *out++ = 'x';
+      *out++ = kHex[byte >> 4];
+      *out++ = kHex[byte & 0xF];
+      return out;
+  }
+}
+
 // Appends VALUE with control characters written as escapes, so that a value
 // with a line break or a tab keeps the table's lines and columns whole.
 void AppendShown(std::string_view value, std::string* out) {
   size_t plain = 0;  // the start of the run not yet appended
   for (size_t at = NextControl(value, 0); at < value.size(); at = NextControl(value, plain)) {
-    const auto byte = static_cast<unsigned char>(value[at]);
     out->append(value, plain, at - plain);
     plain = at + 1;
-    if (byte == '\n') {
-      out->append("\\n");
-    } else if (byte == '\r') {
-      out->append("\\r");
-    } else if (byte == '\t') {
-      out->append("\\t");
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out->append(escape);
-    }
+    char escape[4];
+    out->append(escape, static_cast<size_t>(
+                            WriteControl(static_cast<unsigned char>(value[at]), escape) - escape));
   }
   out->append(value, plain, value.size() - plain);
+}
+
+// Ends the line that began at LINESTART of *out: no blanks at the end of a
+// line whose value is narrower than its column.
+void EndLine(size_t lineStart, std::string* out) {
+  const size_t end = out->find_last_not_of(' ');
+  out->resize(end == std::string::npos || end < lineStart ? lineStart : end + 1);
+  out->push_back('\n');
 }
 
 std::string Shown(std::string_view value) {
@@ -125,10 +147,20 @@ void AppendLineStart(std::string_view number, std::string_view fieldColumn,
 
 void AppendLineEnd(size_t lineStart, std::string_view value, std::string* out) {
   AppendShown(value, out);
-  // No blanks at the end of a line whose value is narrower than its column.
-  const size_t end = out->find_last_not_of(' ');
-  out->resize(end == std::string::npos || end < lineStart ? lineStart : end + 1);
-  out->push_back('\n');
+  EndLine(lineStart, out);
+}
+
+void AppendLineEnd(size_t lineStart, std::u16string_view value, std::string* out) {
+  // A control character takes four bytes (\xNN), any other unit three at most.
+  const size_t start = out->size();
+  out->resize(start + value.size() * 4);
+  char* const begin = out->data() + start;
+  const char* const end = hitformats::WriteUtf8(value, begin, [](char16_t unit, char* at) {
+    const auto byte = static_cast<unsigned char>(unit);
+    return IsControl(byte) ? WriteControl(byte, at) : (*at++ = static_cast<char>(byte), at);
+  });
+  out->resize(start + static_cast<size_t>(end - begin));
+  EndLine(lineStart, out);
 }
 
 std::string FormatSystemCounts(std::string_view description, std::string_view table, int records,

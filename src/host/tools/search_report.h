@@ -66,6 +66,9 @@ void AppendTableLine(std::string_view number, std::string_view fieldColumn, std:
 void AppendLineStart(std::string_view number, std::string_view fieldColumn,
                      const TableLayout& layout, std::string* out);
 void AppendLineEnd(size_t lineStart, std::string_view value, std::string* out);
+// The same with VALUE in UTF-16 (an unpaired surrogate as U+FFFD), written
+// as UTF-8 straight into the line.
+void AppendLineEnd(size_t lineStart, std::u16string_view value, std::string* out);
 
 // The line of a system's counts, ending in a newline.
 std::string FormatSystemCounts(std::string_view description, std::string_view table, int records,

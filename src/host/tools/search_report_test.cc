@@ -110,6 +110,37 @@ TEST(SystemBlockTest, EveryByteAtEveryPlaceOfAValue) {
   }
 }
 
+// A value in UTF-16 ends its line as the same value in UTF-8 does: escapes,
+// blanks cut at the end, an unpaired surrogate as U+FFFD.
+TEST(SystemBlockTest, AUtf16ValueEndsItsLineAsItsUtf8) {
+  const struct {
+    std::u16string utf16;
+    std::string utf8;
+  } rows[] = {
+      {u"", ""},
+      {u"北京采购合同", "北京采购合同"},
+      {u"第一行\n第二行\r\t\x01\x7f", "第一行\n第二行\r\t\x01\x7f"},
+      {u"blanks at the end   ", "blanks at the end   "},
+      {u"    ", "    "},
+      {u"é©\u07ff𝄞", "é©\u07ff𝄞"},
+      {u"\xD800"
+       u"a\xDC00\xDBFF",
+       "\uFFFDa\uFFFD\uFFFD"},
+  };
+  for (const auto& row : rows) {
+    std::string viaUtf8 = "  head  ", viaUtf16 = "  head  ";
+    AppendLineEnd(2, row.utf8, &viaUtf8);
+    AppendLineEnd(2, row.utf16, &viaUtf16);
+    EXPECT_EQ(viaUtf16, viaUtf8) << row.utf8;
+  }
+  for (char16_t unit = 1; unit < 0x80; ++unit) {
+    std::string viaUtf8 = "x", viaUtf16 = "x";
+    AppendLineEnd(0, std::string(1, static_cast<char>(unit)) + "v", &viaUtf8);
+    AppendLineEnd(0, std::u16string{unit, u'v'}, &viaUtf16);
+    ASSERT_EQ(viaUtf16, viaUtf8) << "unit " << static_cast<int>(unit);
+  }
+}
+
 struct SummaryCase {
   const char* name;
   SearchTotals totals;
