@@ -1,6 +1,8 @@
 #include "bench/bench_data.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "bench/bench_corpus.h"
 #include "hostkit/stored_tables.h"
@@ -94,9 +96,15 @@ bool WriteRecords(int system, const BenchSystem& table, int records, DataSetSink
 }  // namespace
 
 std::string SearchedDescription(std::string_view column) {
-  if (column == kIdColumn) return "IDNO";
+  // PostgreSQL names a result's columns in lower case.
+  const auto same = [column](std::string_view name) {
+    return std::equal(column.begin(), column.end(), name.begin(), name.end(), [](char a, char b) {
+      return std::toupper(static_cast<unsigned char>(a)) == b;
+    });
+  };
+  if (same(kIdColumn)) return "IDNO";
   for (int i = 0; i < kTextColumns; ++i) {
-    if (column == TextColumn(i)) return TextDescription(i);
+    if (same(TextColumn(i))) return TextDescription(i);
   }
   return std::string(column);  // a column of the catalog's statements
 }

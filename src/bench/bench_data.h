@@ -34,8 +34,8 @@ std::vector<BenchSystem> BenchSystems(int systems);
 std::vector<BenchSystem> BenchTwins(int systems);
 
 // The description of a column of the systems' tables as a search reports
-// it: the catalog's for the text columns (F01: "字段1"), "IDNO" for the
-// record identifier; any other column's own name.
+// it: the catalog's for the text columns (F01, or f01 as PostgreSQL names it:
+// "字段1"), "IDNO" for the record identifier; any other column's own name.
 std::string SearchedDescription(std::string_view column);
 
 // One value of a row.

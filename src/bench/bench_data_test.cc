@@ -61,6 +61,20 @@ class BenchDataTest : public ::testing::Test {
   int hdbc_ = 0;
 };
 
+// The floors print the descriptions the search reports, whatever case the
+// database gives a result's column names in.
+TEST(SearchedDescriptionTest, NamesTheDataColumnsInEitherCase) {
+  const struct {
+    const char* column;
+    const char* description;
+  } rows[] = {{"F01", "字段1"}, {"f01", "字段1"},     {"F08", "字段8"},
+              {"ID00", "IDNO"}, {"id00", "IDNO"},     {"F0", "F0"},
+              {"F011", "F011"}, {"SMTN02", "SMTN02"}, {"", ""}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(SearchedDescription(row.column), row.description) << row.column;
+  }
+}
+
 TEST_F(BenchDataTest, WrittenStraightIntoTheFiles) {
   std::string error;
   {
