@@ -146,6 +146,12 @@ void TeskCLS_VornSearch::SearchInfo(bool newRecord, const std::u16string& FieldN
   events_.SearchInfo(newRecord, FieldName, fldDescription, FieldValue);
 }
 
+void TeskCLS_VornSearch::SearchInfoWithValue(bool newRecord, const std::u16string& FieldName,
+                                             const std::u16string& fldDescription,
+                                             std::u16string* FieldValue) {
+  events_.SearchInfoWithValue(newRecord, FieldName, fldDescription, FieldValue);
+}
+
 void TeskCLS_VornSearch::LoadingFields(const std::u16string& MainTableName,
                                        const std::u16string& fldDescription) {
   events_.LoadingFields(MainTableName, fldDescription);

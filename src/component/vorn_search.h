@@ -62,6 +62,9 @@ class TeskCLS_VornSearch final : private search::SearchRunHost,
                             const std::u16string& MainTableName) override;
   void SearchInfo(bool newRecord, const std::u16string& FieldName,
                   const std::u16string& fldDescription, const std::u16string& FieldValue) override;
+  void SearchInfoWithValue(bool newRecord, const std::u16string& FieldName,
+                           const std::u16string& fldDescription,
+                           std::u16string* FieldValue) override;
   void LoadingFields(const std::u16string& MainTableName,
                      const std::u16string& fldDescription) override;
   void LoadFinishFields(const std::u16string& MainTableName) override;

@@ -28,6 +28,9 @@ class FetchBuffer {
   // CutAtNull of the buffer: the text before its first NUL, less leading and
   // trailing blanks (U+0020 only). Empty for a new buffer.
   const std::u16string& value() const { return value_; }
+  // The same text, for a caller that hands it on without a copy (swaps it
+  // away): the next fetch writes the value anew whatever the text holds then.
+  std::u16string* valueToHandOn() { return &value_; }
 
  private:
   // The value as the library holds it, cut and trimmed into value_.

@@ -15,6 +15,15 @@ class SearchEvents {
   virtual void SearchInfo(bool newRecord, const std::u16string& FieldName,
                           const std::u16string& fldDescription,
                           const std::u16string& FieldValue) = 0;
+  // SearchInfo with a value that the caller no longer needs: the callee may
+  // take its storage (swap it with storage of its own) instead of copying
+  // it, so that *FieldValue afterwards holds some other text. Raises
+  // SearchInfo unless an implementation has a cheaper way.
+  virtual void SearchInfoWithValue(bool newRecord, const std::u16string& FieldName,
+                                   const std::u16string& fldDescription,
+                                   std::u16string* FieldValue) {
+    SearchInfo(newRecord, FieldName, fldDescription, *FieldValue);
+  }
 };
 
 }  // namespace pavex::search

@@ -34,6 +34,9 @@ class Narrowing {
   std::u16string currentKey_;
   std::int32_t currentRecord_ = 0;
   bool noMatch_ = false;
+  // The text of the row being reported, handed on to the event: its storage
+  // comes back from the event and serves the next row.
+  std::u16string value_;
 };
 
 Status Narrowing::unchangedByOthers() const {
@@ -60,8 +63,8 @@ Status Narrowing::settle(int first, int last) {
     const ResultRowView row = results_.view(position);
     const std::u16string column(row.columnName);
     const std::u16string description(row.fieldDescription);
-    const std::u16string value(row.text);
-    events_.SearchInfo(position == first, column, description, value);
+    value_.assign(row.text);
+    events_.SearchInfoWithValue(position == first, column, description, &value_);
     if (Status s = unchangedByOthers(); !s.isOk()) return s;
   }
   return Status::ok();

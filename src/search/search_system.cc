@@ -252,10 +252,12 @@ Status SearchRun::fetchRows(SearchedSystem& system) {
       if (buffer_.fetch(hstmt, i) == 0) {
         noteFailure(SystemEnd::kFetchFailed, u"a value could not be read: ");
       }
-      const std::u16string& value = buffer_.value();
-      if (value.empty()) continue;
-      context_.results.append(system.fieldRecord(context_.results, i), recordNumber, value);
-      context_.host.SearchInfo(newRecord, system.columnName(i), system.fieldDescription(i), value);
+      std::u16string* value = buffer_.valueToHandOn();
+      if (value->empty()) continue;
+      context_.results.append(system.fieldRecord(context_.results, i), recordNumber, *value);
+      // The list holds its copy: the event may take the buffer's text.
+      context_.host.SearchInfoWithValue(newRecord, system.columnName(i), system.fieldDescription(i),
+                                        value);
       newRecord = false;
     }
   }

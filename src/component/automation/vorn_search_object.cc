@@ -1,5 +1,6 @@
 #include "component/automation/vorn_search_object.h"
 
+#include <cstring>
 #include <new>
 
 #include "component/automation/type_library.h"
@@ -33,6 +34,11 @@ HRESULT VornSearchObject::call(Method&& method, automation::CallError* error) {
   // A host may drop its last reference from inside an event handler; the
   // instance lives on until its own method has returned.
   ComPtr<VornSearchObject> keepAlive(this);
+  ++callsRunning_;
+  struct Done {
+    int& calls;
+    ~Done() { --calls; }
+  } done{callsRunning_};
   try {
     const Status status = method();
     if (!status.isOk() && error) {
@@ -243,13 +249,61 @@ void VornSearchObject::SearchInfo(bool newRecord, const std::u16string& FieldNam
     (void)events_.fireRgvarg(DISPID_SearchInfo, rgvarg);
     return;
   }
+  Variant* args = searchInfoArgsFor(FieldName, fldDescription);
+  args[0].setText(FieldValue);
+  raiseSearchInfo(newRecord, args);
+}
+
+void VornSearchObject::SearchInfoWithValue(bool newRecord, const std::u16string& FieldName,
+                                           const std::u16string& fldDescription,
+                                           std::u16string* FieldValue) {
+  if (raisingSearchInfo_) return SearchInfo(newRecord, FieldName, fldDescription, *FieldValue);
+  // The value's storage goes to the kept argument, and the text of the value
+  // before comes back to the caller: a sink that keeps the text copies it.
+  Variant* args = searchInfoArgsFor(FieldName, fldDescription);
+  args[0].swapText(FieldValue);
+  raiseSearchInfo(newRecord, args);
+}
+
+namespace {
+
+bool sameText(const std::u16string& a, const std::u16string& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+}  // namespace
+
+Variant* VornSearchObject::searchInfoArgsFor(const std::u16string& FieldName,
+                                             const std::u16string& fldDescription) {
+  // Looked for from the slot after the last one used: the fields of a
+  // record come in the same order, record after record.
+  for (std::size_t k = 0; k < kSearchInfoSlots; ++k) {
+    const std::size_t index = (lastSearchInfoSlot_ + 1 + k) % kSearchInfoSlots;
+    SearchInfoSlot& slot = searchInfoSlots_[index];
+    if (slot.fieldName == &FieldName && slot.fldDescription == &fldDescription &&
+        sameText(slot.args[2].bstr(), FieldName) && sameText(slot.args[1].bstr(), fldDescription)) {
+      lastSearchInfoSlot_ = index;
+      return slot.args;
+    }
+  }
+  lastSearchInfoSlot_ = nextSearchInfoSlot_;
+  nextSearchInfoSlot_ = (nextSearchInfoSlot_ + 1) % kSearchInfoSlots;
+  SearchInfoSlot& slot = searchInfoSlots_[lastSearchInfoSlot_];
+  slot.fieldName = &FieldName;
+  slot.fldDescription = &fldDescription;
+  slot.args[1].setText(fldDescription);
+  slot.args[2].setText(FieldName);
+  return slot.args;
+}
+
+void VornSearchObject::raiseSearchInfo(bool newRecord, Variant* args) {
   raisingSearchInfo_ = true;
-  Variant* rgvarg = searchInfoArgs_;  // the last declared first
-  rgvarg[0].setText(FieldValue);
-  rgvarg[1].setText(fldDescription);
-  rgvarg[2].setText(FieldName);
-  rgvarg[3] = Variant::boolean(newRecord);
-  (void)events_.fireRgvarg(DISPID_SearchInfo, searchInfoArgs_);
+  args[3] = Variant::boolean(newRecord);
+  const std::span<Variant> rgvarg(args, 4);
+  // Inside a method (a search), which keeps the instance alive, the point
+  // need not: an event per value found.
+  (void)(callsRunning_ > 0 ? events_.fireRgvargFromOwner(DISPID_SearchInfo, rgvarg)
+                           : events_.fireRgvarg(DISPID_SearchInfo, rgvarg));
   raisingSearchInfo_ = false;
 }
 

@@ -69,11 +69,34 @@ class VornSearchObject final
                             const std::u16string& MainTableName) override;
   void SearchInfo(bool newRecord, const std::u16string& FieldName,
                   const std::u16string& fldDescription, const std::u16string& FieldValue) override;
+  void SearchInfoWithValue(bool newRecord, const std::u16string& FieldName,
+                           const std::u16string& fldDescription,
+                           std::u16string* FieldValue) override;
+  // The kept arguments of SearchInfo for the field FieldName (its
+  // description fldDescription): those of the field's slot, or of a slot
+  // taken over for it.
+  automation::Variant* searchInfoArgsFor(const std::u16string& FieldName,
+                                         const std::u16string& fldDescription);
+  // Raises SearchInfo with ARGS (from searchInfoArgsFor, the value set).
+  void raiseSearchInfo(bool newRecord, automation::Variant* args);
 
-  // The arguments of SearchInfo, kept from one event to the next, so that a
-  // value's text takes the storage of the value before (see SearchInfo).
-  automation::Variant searchInfoArgs_[4];
+  // The arguments of SearchInfo, kept from one event to the next, one set per
+  // field of the record (a search raises a record's fields in turn): a
+  // field's name and description are in its slot already, and a value's text
+  // takes the storage of the value before. A slot is known by the addresses
+  // of the texts it was made from, and checked against their content, since
+  // an address can come back with other text.
+  struct SearchInfoSlot {
+    const std::u16string* fieldName = nullptr;
+    const std::u16string* fldDescription = nullptr;
+    automation::Variant args[4];  // the last declared first
+  };
+  static constexpr std::size_t kSearchInfoSlots = 16;
+  SearchInfoSlot searchInfoSlots_[kSearchInfoSlots];
+  std::size_t nextSearchInfoSlot_ = 0;                     // the slot taken over next
+  std::size_t lastSearchInfoSlot_ = kSearchInfoSlots - 1;  // the slot used last
   bool raisingSearchInfo_ = false;
+  int callsRunning_ = 0;  // methods of the instance under way (see call)
   // Declared before the core, so that the core (and its dialog) goes first.
   automation::ConnectionPoint events_;
   TeskCLS_VornSearch core_;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,30 @@ TEST(ChangeTypeTest, ConvertsInPlace) {
   Variant value(u" 12 ");
   ASSERT_EQ(changeType(value, VT_I4, &value), S_OK);
   EXPECT_EQ(value, Variant(std::int32_t{12}));
+}
+
+// swapText hands a text over without a copy: the Variant's text comes back.
+TEST(VariantTest, SwapTextTradesTheTextHeldForTheOneGiven) {
+  struct Row {
+    const char* name;
+    Variant before;
+    std::u16string given;
+    std::u16string givenBack;
+  };
+  const Row rows[] = {
+      {"text for text", Variant(u"earlier value"), u"合同", u"earlier value"},
+      {"text for nothing", Variant(), u"合同", u""},
+      {"text for a number", Variant(std::int32_t{7}), u"x", u""},
+      {"empty text", Variant(u"a"), u"", u"a"},
+  };
+  for (const Row& row : rows) {
+    Variant v = row.before;
+    std::u16string text = row.given;
+    v.swapText(&text);
+    ASSERT_EQ(v.vt(), VT_BSTR) << row.name;
+    EXPECT_EQ(v.bstr(), row.given) << row.name;
+    EXPECT_EQ(text, row.givenBack) << row.name;
+  }
 }
 
 TEST(ChangeTypeTest, NullOutIsRefused) {

@@ -1,6 +1,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,25 @@ class RawSink final : public ComObject<IDispatch> {
   }
   std::uint16_t flags = 0;
   std::vector<Variant> rgvarg;
+};
+
+// A sink that does nothing but tell when it is gone.
+class WatchedSink final : public ComObject<IDispatch> {
+ public:
+  explicit WatchedSink(bool* gone) : gone_(gone) {}
+  ~WatchedSink() override { *gone_ = true; }
+  HRESULT GetTypeInfoCount(unsigned*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(unsigned, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(const std::u16string_view*, unsigned, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT Invoke(DISPID, std::uint16_t, const DISPPARAMS*, Variant*, EXCEPINFO*,
+                 unsigned*) override {
+    return S_OK;
+  }
+
+ private:
+  bool* gone_;
 };
 
 // What the sinks of one test received: "<sink>:<event>:<first argument>".
@@ -121,6 +141,10 @@ TEST_F(ConnectionPointTest, RgvargHoldsTheLastDeclaredArgumentFirst) {
   ASSERT_EQ(source->point.fireRgvarg(6, given), S_OK);
   EXPECT_EQ(raw->rgvarg, rgvarg);
   EXPECT_EQ(given, rgvarg);
+  raw->rgvarg.clear();
+  ASSERT_EQ(source->point.fireRgvargFromOwner(6, given), S_OK);
+  EXPECT_EQ(raw->rgvarg, rgvarg);
+  EXPECT_EQ(given, rgvarg);
 }
 
 TEST_F(ConnectionPointTest, ASinkMayUnadviseItselfDuringTheCall) {
@@ -136,6 +160,32 @@ TEST_F(ConnectionPointTest, ASinkMayUnadviseItselfDuringTheCall) {
   ASSERT_EQ(source->point.fire(1, {Variant(std::int32_t{1})}), S_OK);
   ASSERT_EQ(source->point.fire(1, {Variant(std::int32_t{2})}), S_OK);
   EXPECT_EQ(log, (Log{"a:1:1", "self:1:1", "c:1:1", "a:1:2", "c:1:2"}));
+}
+
+// A sink unadvised while an event is raised stops being a subscriber at
+// once, but its last reference goes only when the raising call ends, nested
+// calls included: it may still be running.
+TEST_F(ConnectionPointTest, ASinkUnadvisedDuringTheCallIsReleasedWhenTheCallEnds) {
+  bool gone = false;
+  std::uint32_t watchedCookie = 0;
+  {
+    ComPtr<WatchedSink> watched = makeObject<WatchedSink>(&gone);
+    watchedCookie = advise(ComPtr<IDispatch>(watched.get()));
+  }
+  bool nested = true;
+  ComPtr<IDispatch> unadviser = sink("unadviser", [&] {
+    if (!std::exchange(nested, false)) return;
+    EXPECT_EQ(source->point.Unadvise(watchedCookie), S_OK);
+    EXPECT_EQ(source->point.Unadvise(watchedCookie), CONNECT_E_NOCONNECTION);
+    EXPECT_EQ(source->point.sinkCount(), 1u);
+    ASSERT_EQ(source->point.fire(2, {Variant(std::int32_t{2})}), S_OK);
+    EXPECT_FALSE(gone);
+  });
+  advise(unadviser);
+  ASSERT_EQ(source->point.fire(1, {Variant(std::int32_t{1})}), S_OK);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(source->point.sinkCount(), 1u);
+  EXPECT_EQ(log, (Log{"unadviser:1:1", "unadviser:2:2"}));
 }
 
 TEST_F(ConnectionPointTest, ASinkUnadvisedBeforeItsTurnGetsNothing) {

@@ -64,9 +64,16 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, std::uint32_t* cookie) {
 
 HRESULT ConnectionPoint::Unadvise(std::uint32_t cookie) {
   if (HRESULT hr = apartment_.check(); FAILED(hr)) return hr;
-  const auto found = std::find_if(connections_.begin(), connections_.end(),
-                                  [cookie](const Connection& c) { return c.cookie == cookie; });
+  const auto found =
+      std::find_if(connections_.begin(), connections_.end(),
+                   [cookie](const Connection& c) { return c.cookie == cookie && !c.unadvised; });
   if (found == connections_.end()) return CONNECT_E_NOCONNECTION;
+  if (firing_ > 0) {
+    // The sink may be running: it is released once the raising call ends.
+    found->unadvised = true;
+    ++unadvisedWhileFiring_;
+    return S_OK;
+  }
   // The sink is released after it has left the list, so that its
   // destructor finds the list consistent.
   ComPtr<IDispatch> sink = std::move(found->sink);
@@ -90,25 +97,53 @@ HRESULT ConnectionPoint::fireRgvarg(DISPID event, std::span<Variant> rgvarg) {
   // The owner stays referenced while the sinks run, whatever their handlers
   // release.
   const ComPtr<IUnknown> keepOwner(&owner_);
+  callSinks(event, rgvarg);
+  return S_OK;
+}
+
+HRESULT ConnectionPoint::fireRgvargFromOwner(DISPID event, std::span<Variant> rgvarg) {
+  if (HRESULT hr = apartment_.check(); FAILED(hr)) return hr;
+  callSinks(event, rgvarg);
+  return S_OK;
+}
+
+void ConnectionPoint::callSinks(DISPID event, std::span<Variant> rgvarg) {
   // The sinks are visited by cookie, which grows in the order of advising:
   // each turn takes the first sink after the last one called, among those
   // advised before this call began, so a sink unadvised meanwhile is never
   // reached and one advised meanwhile waits for the next event, without a
-  // copy of the list.
+  // copy of the list. A sink is kept alive while it runs by its connection,
+  // which stays (marked unadvised) until the outermost call ends, so no
+  // reference is taken per call.
   const std::uint64_t end = nextCookie_ == 0 ? std::uint64_t{1} << 32 : nextCookie_;
   const DISPPARAMS params{rgvarg.data(), nullptr, static_cast<unsigned>(rgvarg.size()), 0};
   std::uint32_t last = 0;
+  ++firing_;
   for (;;) {
     const auto next = std::upper_bound(
         connections_.begin(), connections_.end(), last,
         [](std::uint32_t cookie, const Connection& c) { return cookie < c.cookie; });
     if (next == connections_.end() || next->cookie >= end) break;
     last = next->cookie;
-    const ComPtr<IDispatch> sink = next->sink;  // kept while it runs
+    if (next->unadvised) continue;
+    IDispatch* const sink = next->sink.get();
     (void)guarded(
         [&] { return sink->Invoke(event, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr); });
   }
-  return S_OK;
+  if (--firing_ == 0 && unadvisedWhileFiring_ > 0) dropUnadvised();
+}
+
+void ConnectionPoint::dropUnadvised() {
+  // One at a time, each after it has left the list: a sink's Release may
+  // reach back into this point.
+  for (;;) {
+    const auto found = std::find_if(connections_.begin(), connections_.end(),
+                                    [](const Connection& c) { return c.unadvised; });
+    if (found == connections_.end()) return;
+    ComPtr<IDispatch> sink = std::move(found->sink);
+    connections_.erase(found);
+    --unadvisedWhileFiring_;
+  }
 }
 
 }  // namespace pavex::automation

@@ -56,21 +56,36 @@ class PAVEX_AUTOMATION_API ConnectionPoint final : public IConnectionPoint {
   // The same with the arguments already as rgvarg holds them, the last
   // declared first: no copy of them is made on the way to the sinks.
   HRESULT fireRgvarg(DISPID event, std::span<Variant> rgvarg);
+  // The same for an owner that holds a reference to itself until the call
+  // returns (a method of its own, running for a client, raises the event):
+  // the point takes no reference to it.
+  HRESULT fireRgvargFromOwner(DISPID event, std::span<Variant> rgvarg);
 
   const IID& eventIid() const { return eventIid_; }
-  std::size_t sinkCount() const { return connections_.size(); }
+  std::size_t sinkCount() const { return connections_.size() - unadvisedWhileFiring_; }
 
  private:
   struct Connection {
     std::uint32_t cookie;
     ComPtr<IDispatch> sink;
+    // Unadvised while events were being raised: no longer a subscriber, but
+    // its reference is kept, so that a sink running at the time stays alive,
+    // until the outermost raising call ends.
+    bool unadvised = false;
   };
+
+  // Calls every sink (see fire); the owner is referenced by the caller.
+  void callSinks(DISPID event, std::span<Variant> rgvarg);
+  // Drops the connections unadvised while events were being raised.
+  void dropUnadvised();
 
   IUnknown& owner_;
   const IID eventIid_;
   ApartmentCheck apartment_;
   std::vector<Connection> connections_;  // in advise order
   std::uint32_t nextCookie_ = 1;
+  int firing_ = 0;  // raising calls under way, nested ones included
+  std::size_t unadvisedWhileFiring_ = 0;
 };
 
 }  // namespace pavex::automation

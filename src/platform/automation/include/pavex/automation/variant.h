@@ -70,6 +70,20 @@ class PAVEX_AUTOMATION_API Variant {
     }
   }
 
+  // Makes this a VT_BSTR holding the text of *TEXT without copying it: the
+  // two swap storage, and *TEXT is left with the text this held before (""
+  // when it held no text). For a caller that hands over a text it no longer
+  // needs, value after value, so that neither side allocates nor copies.
+  // REQUIRES: TEXT is not this Variant's own text.
+  void swapText(std::u16string* text) {
+    if (auto* held = std::get_if<std::u16string>(&value_)) {
+      held->swap(*text);
+    } else {
+      value_.emplace<std::u16string>(std::move(*text));
+      text->clear();
+    }
+  }
+
   // The value of the kind that vt() names. REQUIRES: vt() is that kind.
   std::int16_t i2() const { return std::get<std::int16_t>(value_); }
   std::int32_t i4() const { return std::get<std::int32_t>(value_); }
