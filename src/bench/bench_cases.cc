@@ -153,6 +153,8 @@ CaseResult Cases::pairedCase(const char* name, const std::string& comparedWith) 
 CaseResult Cases::outputCase(const char* name, const std::string& comparedWith) {
   CaseResult result{name, Median(component_[name]), Median(floor_[name]),
                     comparedWith + target_.floorName()};
+  // The two sides run back to back: the median of their ratios, as for a pair.
+  result.pairedRatio = Median(ratios_[name]);
   result.valueLines = valueLines_[name];
   return result;
 }
@@ -199,6 +201,7 @@ bool Cases::compareOutput(int run, std::string* error) {
     if (!ok || !CommandOutput::SameValues(c.name, component, floor, error)) return false;
     component_[c.name].push_back(component.seconds);
     floor_[c.name].push_back(floor.seconds);
+    if (floor.seconds > 0) ratios_[c.name].push_back(component.seconds / floor.seconds);
     valueLines_[c.name] = component.valueLines;
   }
   return true;

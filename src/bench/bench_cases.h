@@ -16,7 +16,8 @@
 //                  statement, which an uninterruptible one would wait for
 //   host_output,   pavex host and pavex search printing every value of the
 //   search_output  broad search; compared with a C program printing the same
-//                  values from the same statements (see output_cases.h)
+//                  values from the same statements, back to back with it: the
+//                  ratio is the median of the runs' ratios (see output_cases.h)
 //   selective_indexed  on PostgreSQL, a search for a rare word with trigram
 //                  indexes; compared with the same search without them (see
 //                  selective_indexed.h)
