@@ -65,10 +65,10 @@ bool OdbcRowBlock::bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundT
   for (int32_t column = 1; ok && column <= columns; ++column) {
     Column& c = buffers.columns[column - 1];
     c.bytes = bytes[column - 1];
-    c.buffer.assign(c.bytes * rows, 0);
+    c.buffer.reset(new unsigned char[c.bytes * rows]);
     c.indicators.assign(rows, 0);
     ok = succeeded(SQLBindCol(statement, static_cast<SQLUSMALLINT>(column),
-                              form == BoundText::kWide ? SQL_C_WCHAR : SQL_C_CHAR, c.buffer.data(),
+                              form == BoundText::kWide ? SQL_C_WCHAR : SQL_C_CHAR, c.buffer.get(),
                               static_cast<SQLLEN>(c.bytes), c.indicators.data()));
   }
   if (!ok) unbind(statement);
@@ -134,7 +134,7 @@ OdbcRowBlock::Cell OdbcRowBlock::indicated(const Column& c, size_t row,
   // The value ends at the driver's NUL, whatever the indicator says (see
   // OdbcStatement::readValue); a buffer without one before its last place
   // may have been cut.
-  *start = c.buffer.data() + row * c.bytes;
+  *start = c.buffer.get() + row * c.bytes;
   return Cell::kText;
 }
 

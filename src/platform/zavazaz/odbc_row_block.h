@@ -70,7 +70,9 @@ class OdbcRowBlock {
  private:
   struct Column {
     size_t bytes;  // per row, with room for the NUL
-    std::vector<unsigned char> buffer;
+    // Left as allocated: the driver writes every row it fetches, and a row
+    // is read only after.
+    std::unique_ptr<unsigned char[]> buffer;
     std::vector<SQLLEN> indicators;
   };
 
