@@ -41,19 +41,14 @@ size_t NextEscaped(const unsigned char* s, size_t from, size_t n) {
 char* WriteEscape(unsigned char c, JsonEscapes escapes, char* out) {
   static constexpr char kHex[] = "0123456789abcdef";
   *out++ = '\\';
+  if (const char letter = LineEscapeLetter(c)) {
+    *out++ = letter;
+    return out;
+  }
   switch (c) {
     case '"':
     case '\\':
       *out++ = static_cast<char>(c);
-      return out;
-    case '\n':
-      *out++ = 'n';
-      return out;
-    case '\r':
-      *out++ = 'r';
-      return out;
-    case '\t':
-      *out++ = 't';
       return out;
     case '\b':
     case '\f':

@@ -19,6 +19,13 @@ enum class JsonEscapes {
   kShort,    // \b and \f, as the JSON library's dump() writes them
 };
 
+// The letter of the two-character escape of a line feed, a carriage return
+// or a tab ('n', 'r', 't'), as JSON and the command's table both write them;
+// 0 for any other byte.
+constexpr char LineEscapeLetter(unsigned char c) {
+  return c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : 0;
+}
+
 // Appends TEXT (UTF-8) to *out between double quotes, escaped as ESCAPES
 // says. The text is not checked to be UTF-8.
 void AppendJsonString(std::string_view text, JsonEscapes escapes, std::string* out);

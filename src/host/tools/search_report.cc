@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "hitformats/json_string.h"
 #include "hitformats/utf8_writer.h"
 #include "host/tools/display_width.h"
 
@@ -42,22 +43,14 @@ size_t NextControl(std::string_view value, size_t from) {
 char* WriteControl(unsigned char byte, char* out) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   *out++ = '\\';
-  switch (byte) {
-    case '\n':
-      *out++ = 'n';
-      return out;
-    case '\r':
-      *out++ = 'r';
-      return out;
-    case '\t':
-      *out++ = 't';
-      return out;
-    default:
-      *out++ = 'x';
-      *out++ = kHex[byte >> 4];
-      *out++ = kHex[byte & 0xF];
-      return out;
+  if (const char letter = hitformats::LineEscapeLetter(byte)) {
+    *out++ = letter;
+    return out;
   }
+  *out++ = 'x';
+  *out++ = kHex[byte >> 4];
+  *out++ = kHex[byte & 0xF];
+  return out;
 }
 
 // Appends VALUE with control characters written as escapes, so that a value
