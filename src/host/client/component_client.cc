@@ -45,41 +45,44 @@ const char* eventName(automation::DISPID id) {
   }
 }
 
-// VALUE as the receivers take it: a view of its text, no copy.
-EventArgument ArgumentOf(const Variant& value) {
-  EventArgument argument;
+// Stores VALUE in *argument as the receivers take it: a view of its text, no
+// copy. A kind the receivers do not know leaves *argument as it is (null).
+void ReadArgument(const Variant& value, EventArgument* argument) {
   switch (value.vt()) {
     case automation::VT_I2:
-      argument.kind = EventArgument::Kind::kInteger;
-      argument.integer = value.i2();
+      argument->kind = EventArgument::Kind::kInteger;
+      argument->integer = value.i2();
       break;
     case automation::VT_I4:
-      argument.kind = EventArgument::Kind::kInteger;
-      argument.integer = value.i4();
+      argument->kind = EventArgument::Kind::kInteger;
+      argument->integer = value.i4();
       break;
     case automation::VT_R4:
-      argument.kind = EventArgument::Kind::kReal;
-      argument.real = value.r4();
+      argument->kind = EventArgument::Kind::kReal;
+      argument->real = value.r4();
       break;
     case automation::VT_R8:
-      argument.kind = EventArgument::Kind::kReal;
-      argument.real = value.r8();
+      argument->kind = EventArgument::Kind::kReal;
+      argument->real = value.r8();
       break;
     case automation::VT_BOOL:
-      argument.kind = EventArgument::Kind::kBoolean;
-      argument.boolean = value.boolVal() != automation::VARIANT_FALSE;
+      argument->kind = EventArgument::Kind::kBoolean;
+      argument->boolean = value.boolVal() != automation::VARIANT_FALSE;
       break;
     case automation::VT_BSTR:
-      argument.kind = EventArgument::Kind::kText;
-      argument.text = value.bstr();
+      argument->kind = EventArgument::Kind::kText;
+      argument->text = value.bstr();
       break;
     default:
       break;
   }
-  return argument;
 }
 
-json toJson(const Variant& value) { return ToJson(ArgumentOf(value)); }
+json toJson(const Variant& value) {
+  EventArgument argument;
+  ReadArgument(value, &argument);
+  return ToJson(argument);
+}
 
 // The dispatch sink advised on the instance's events: hands each raising to
 // the receiver with its arguments in declared order (the caller passes them
@@ -137,7 +140,7 @@ class ReceiverSink final : public automation::ComObject<automation::IDispatch> {
       args = onHeap.data();
     }
     for (unsigned i = 0; i < params.cArgs; ++i) {
-      args[i] = ArgumentOf(params.rgvarg[params.cArgs - 1 - i]);
+      ReadArgument(params.rgvarg[params.cArgs - 1 - i], &args[i]);
     }
     receiver_.receive(name, std::span<const EventArgument>(args, params.cArgs));
   }
