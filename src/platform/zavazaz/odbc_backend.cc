@@ -5,14 +5,18 @@
 #include "backend.h"
 #include "narrow_text.h"
 #include "odbc_connection.h"
+#include "odbc_statement.h"
 
 namespace zavazaz {
 namespace {
 
-// A server that does not answer the login within this gives up the connect.
+// A server that does not answer the login within this gives up the connect;
+// the session that interrupts another one's statement waits less.
 constexpr uintptr_t kLoginTimeoutSeconds = 15;
+constexpr uintptr_t kInterruptLoginSeconds = 2;
 
-Status driverConnect(std::string_view connectionString, OdbcHandle* env, OdbcHandle* dbc) {
+Status driverConnect(std::string_view connectionString, OdbcHandle* env, OdbcHandle* dbc,
+                     uintptr_t loginTimeout = kLoginTimeoutSeconds) {
   if (Status status = OdbcHandle::allocate(SQL_HANDLE_ENV, SQL_NULL_HANDLE, env); !status.isOk()) {
     return status;
   }
@@ -27,7 +31,7 @@ Status driverConnect(std::string_view connectionString, OdbcHandle* env, OdbcHan
     return status;
   }
   (void)SQLSetConnectAttrW(dbc->get(), SQL_ATTR_LOGIN_TIMEOUT,
-                           reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+                           reinterpret_cast<SQLPOINTER>(loginTimeout), 0);
   WideText text = wideFromUtf8(utf8FromNarrow(connectionString));
   return dbc->check(SQLDriverConnectW(dbc->get(), nullptr, text.data(), SQL_NTS, nullptr, 0,
                                       nullptr, SQL_DRIVER_NOPROMPT),
@@ -49,14 +53,25 @@ Status dbmsName(const OdbcHandle& dbc, std::string* name) {
   return Status::ok();
 }
 
+// Runs SQL on a session of its own to the server of CONNECTION_STRING.
+void runOnSessionOfItsOwn(const std::string& connectionString, const std::string& sql) {
+  OdbcHandle env;
+  OdbcHandle dbc;
+  if (!driverConnect(connectionString, &env, &dbc, kInterruptLoginSeconds).isOk()) return;
+  (void)OdbcStatement::run(dbc.get(), sql);
+  (void)SQLDisconnect(dbc.get());
+}
+
 }  // namespace
 
 Status openOdbcConnection(std::string_view connectionString, OpenMode,
                           std::unique_ptr<Connection>* connection) {
   if (connectionString.size() > 4096) return Status::error("the connection string is too long");
+  std::string forDriver;
+  const bool inPieces = BoundedReads::takeRequest(connectionString, &forDriver);
   OdbcHandle env;
   OdbcHandle dbc;
-  if (Status status = driverConnect(connectionString, &env, &dbc); !status.isOk()) return status;
+  if (Status status = driverConnect(forDriver, &env, &dbc); !status.isOk()) return status;
   std::string dbms;
   Status named = dbmsName(dbc, &dbms);
   std::unique_ptr<OdbcServer> server = named.isOk() ? OdbcServer::forDbmsName(dbms) : nullptr;
@@ -66,10 +81,13 @@ Status openOdbcConnection(std::string_view connectionString, OpenMode,
     return Status::error("the server \"" + dbms +
                          "\" is not supported (PostgreSQL, MariaDB and MySQL are)");
   }
-  const BoundedReads reads = BoundedReads::forConnection(dbc.get());
+  const BoundedReads reads = BoundedReads::forConnection(dbc.get(), inPieces);
   auto opened =
       std::make_unique<OdbcConnection>(std::move(env), std::move(dbc), std::move(server), reads);
   if (Status status = opened->start(); !status.isOk()) return status;
+  opened->allowInterruptFromBeside([target = std::move(forDriver)](const std::string& sql) {
+    runOnSessionOfItsOwn(target, sql);
+  });
   *connection = std::move(opened);
   return Status::ok();
 }

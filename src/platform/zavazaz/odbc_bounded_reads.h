@@ -1,22 +1,37 @@
 // Results that the driver reads from the server in bounded pieces.
 //
 // psqlODBC reads a whole result into its own memory while the query runs,
-// unless its declare/fetch mode is on (UseDeclareFetch=1 in the connection
-// string or the data source, Fetch=N rows at a time, 100 unless given): a
-// query is then a cursor on the server, a scrollable one for the library's
-// static cursors, so that sysBufferTableMoveFrist still fetches the first
-// row after others were read. A fetch that needs rows beyond those the
-// driver holds goes to the server; the library watches such fetches like
-// the query itself (odbc_wait.h), so that a stop, the cancel and the grace
-// after it act there too. The rows of a large result then cost the process
-// one piece at a time, and its first row comes as soon as the server has a
-// piece.
+// unless its declare/fetch mode is on: a query is then a cursor on the
+// server, a scrollable one for the library's static cursors, so that
+// sysBufferTableMoveFrist still fetches the first row after others were
+// read. A fetch that needs rows beyond those the driver holds goes to the
+// server; the library watches such fetches like the query itself
+// (odbc_wait.h), so that a stop, the cancel and the grace after it act there
+// too. The rows of a large result then cost the process one piece at a time,
+// and its first row comes as soon as the server has a piece.
 //
-// The library does not turn the mode on by itself: PostgreSQL runs no
-// cursor's query in parallel, so a search that reads the whole table takes
-// longer, and outside a transaction the driver keeps one open around each
-// cursor until it is closed, holding its locks meanwhile (README, "Large
-// results on PostgreSQL", has the figures).
+// Where the connection string asks for it (SearchInPieces=1, the library's
+// own attribute, which the driver is not given), the library turns the
+// mode on for the queries that a caller's progress hook watches (a search's
+// own statement), kWatchedPieceRows rows a piece, and for no other: the
+// saves, the catalog loads and a host's own statements are read whole. It
+// does not by default: PostgreSQL never runs a cursor's query in parallel,
+// which made a broad search over a million records 25 to 70 % slower and a
+// selective one two to three times (README, "Large results on PostgreSQL").
+// The connection string may instead turn the driver's mode on for every
+// query (UseDeclareFetch=1, Fetch=N rows a piece, 100 unless given).
+//
+// While the caller reads one block of such a cursor's rows, the next block
+// is fetched on a helper thread (OdbcStatement::readAhead), so that the
+// server's work for the next piece and the driver's conversion of its
+// values go on beside the caller's work instead of after it.
+//
+// Outside a transaction the driver keeps one open around each cursor until
+// the cursor is closed, and whatever else runs on the connection meanwhile
+// runs inside it. The library therefore closes a cursor of its own making
+// as soon as its last row was read, and before anything else runs on the
+// connection it reads the rest of every such cursor still open into the
+// statement and closes it (see OdbcStatement::readRestAndClose).
 //
 // MariaDB Connector/ODBC (3.1) streams a result only with its option
 // NO_CACHE and a forward-only cursor; the library asks for static cursors,
@@ -26,22 +41,60 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <string>
+#include <string_view>
+
 namespace zavazaz {
 
 class BoundedReads {
  public:
+  // The rows a piece holds where the library turns the mode on: a block of
+  // rows (OdbcRowBlock::kMaxRows), so that the fetch of a block ahead of
+  // need is the server's work for the next piece.
+  static constexpr SQLULEN kWatchedPieceRows = 1000;
+
   // Whole results.
   BoundedReads() = default;
-  // How the driver of the connection DBC reads its results.
-  static BoundedReads forConnection(SQLHDBC dbc);
+  // Takes the attribute SearchInPieces (in any case) out of
+  // CONNECTION_STRING, storing what remains, for the driver, in *forDriver;
+  // returns whether its value is 1.
+  static bool takeRequest(std::string_view connectionString, std::string* forDriver);
+  // How the driver of the connection DBC reads its results; REQUESTED: as
+  // takeRequest() told. Where the library turns the driver's mode on for
+  // watched queries, sets its rows a piece.
+  static BoundedReads forConnection(SQLHDBC dbc, bool requested);
 
-  // How many rows the driver reads from the server at a time; 0 when it
-  // reads each whole result while the query runs (a fetch then never waits
-  // on the server).
+  // How many rows the driver reads from the server at a time for every
+  // query; 0 when it reads each whole result while the query runs (a fetch
+  // then never waits on the server).
   SQLULEN pieceRows() const { return pieceRows_; }
+  // Whether the library can have a watched query read in pieces.
+  bool piecesOnRequest() const { return onRequest_; }
+
+  // While one lives, the queries that the connection runs are read in
+  // pieces of kWatchedPieceRows rows. REQUIRES: piecesOnRequest().
+  class [[nodiscard]] InPieces {
+   public:
+    explicit InPieces(SQLHDBC dbc);
+    // Turns the mode off again, unless the connection was given up on
+    // while the query ran (a driver call then still holds it).
+    ~InPieces();
+    InPieces(const InPieces&) = delete;
+    InPieces& operator=(const InPieces&) = delete;
+
+    // Whether the mode is on for the query.
+    bool on() const { return on_; }
+    // Leaves the mode as it is: the connection is lost.
+    void abandon() { dbc_ = nullptr; }
+
+   private:
+    SQLHDBC dbc_;
+    bool on_;
+  };
 
  private:
   SQLULEN pieceRows_ = 0;
+  bool onRequest_ = false;
 };
 
 }  // namespace zavazaz

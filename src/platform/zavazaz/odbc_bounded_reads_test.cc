@@ -2,6 +2,7 @@
 // connection string turns psqlODBC's declare/fetch mode on, and either way
 // able to go back to their first row; the later fetches that go to the
 // server are watched like the query itself.
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -65,14 +66,16 @@ class BoundedReadsTest : public ::testing::TestWithParam<TestServer> {
   std::vector<int32_t> connections_;
 };
 
-// What turns psqlODBC's declare/fetch mode on, added to a target.
+// What turns psqlODBC's declare/fetch mode on, added to a target: for every
+// query, and through the library for the watched queries alone.
 constexpr char kInPieces[] = "UseDeclareFetch=1;Fetch=1000;";
+constexpr char kSearchInPieces[] = "SearchInPieces=1;";
 
 // The targets of a server: as it is, and on PostgreSQL with its results
 // read in pieces.
 std::vector<std::string> Targets(const TestServer& server, const std::string& target) {
   if (!IsPostgreSql(server)) return {target};
-  return {target, target + kInPieces};
+  return {target, target + kInPieces, target + kSearchInPieces};
 }
 
 // The first row again after rows were read: from the middle of the result,
@@ -186,6 +189,193 @@ TEST_P(BoundedReadsTest, AWatchedResultKeepsEveryRow) {
                 (std::vector<std::string>{std::to_string(n), "ZQMARK" + std::to_string(n)}));
     }
     ASSERT_EQ(zvz_SetProgressHook(hdbc, nullptr, nullptr), 1);
+  }
+}
+
+// The rows of a result longer than the pieces the library asks for, twice
+// over (PostgreSQL): "1" .. "12000" and their texts.
+constexpr int kLongRows = 12000;
+const std::string kLongResult = "Select g, 'ZQLONG' || g From generate_series(1, " +
+                                std::to_string(kLongRows) + ") g Order By g";
+
+// The session's state as another connection sees it: "idle in
+// transaction" while the driver holds a transaction open around a cursor.
+std::string sessionState(int32_t observer, const std::string& pid) {
+  const Rows rows = ReadRows(observer, "Select state From pg_stat_activity Where pid = " + pid, 1);
+  return rows.empty() ? "" : rows[0][0];
+}
+
+std::string backendPid(int32_t hdbc) {
+  return ReadRows(hdbc, "Select pg_backend_pid()", 1).at(0).at(0);
+}
+
+// Expects the rows FROM .. kLongRows of kLongResult from HSTMT, then its end.
+void ExpectLongRowsFrom(int32_t hstmt, int from) {
+  for (int n = from; n <= kLongRows; ++n) {
+    ASSERT_EQ(sysBufferTableMoveNext(hstmt), 1) << "row " << n;
+    ASSERT_EQ(fetch(hstmt, 1), std::to_string(n));
+    ASSERT_EQ(fetch(hstmt, 2), "ZQLONG" + std::to_string(n));
+  }
+  EXPECT_EQ(sysBufferTableMoveNext(hstmt), 0);
+}
+
+// Where the connection string asks for it, a query that a progress hook
+// watches is a cursor on the server while it is read, and goes back to its
+// first row from the middle; once its last row was read the cursor is
+// closed and the driver's transaction around it ended; going back to the
+// first row then runs the query again. Unwatched, or by default, it is read
+// whole.
+TEST_P(BoundedReadsTest, AWatchedQueryIsReadInPiecesAndEndsItsTransactionAtItsEnd) {
+  if (!IsPostgreSql(GetParam())) GTEST_SKIP() << "MariaDB's results are read whole";
+  struct Case {
+    const char* added;  // to the target
+    bool watched;
+    const char* whileRead;  // the session's state
+  };
+  const Case cases[] = {
+      {kSearchInPieces, true, "idle in transaction"},
+      {"searchinpieces = 1;", true, "idle in transaction"},
+      {kSearchInPieces, false, "idle"},
+      {"", true, "idle"},
+      {"SearchInPieces=0;", true, "idle"},
+  };
+  const int32_t observer = connect(target_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.added) + (c.watched ? " watched" : " unwatched"));
+    const int32_t hdbc = connect(target_ + c.added);
+    const std::string pid = backendPid(hdbc);
+    InterruptingListener listener;
+    if (c.watched) {
+      ASSERT_EQ(zvz_SetProgressHook(hdbc, &InterruptingListener::hook, &listener), 1);
+    }
+    const int32_t hstmt = ExecSQL(hdbc, kLongResult.c_str());
+    ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc);
+    ASSERT_TRUE(moveOn(hstmt, 7000));
+    EXPECT_EQ(sessionState(observer, pid), c.whileRead);
+    // Back to the first row in the middle, then on to the end.
+    ASSERT_EQ(sysBufferTableMoveFrist(hstmt), 1) << zvz_LastError(hdbc);
+    EXPECT_EQ(fetch(hstmt, 1), "1");
+    ExpectLongRowsFrom(hstmt, 2);
+    EXPECT_EQ(sessionState(observer, pid), "idle");
+    ASSERT_EQ(sysBufferTableMoveFrist(hstmt), 1) << zvz_LastError(hdbc);
+    EXPECT_EQ(fetch(hstmt, 2), "ZQLONG1");
+    ExpectLongRowsFrom(hstmt, 2);
+    odbc_FreeStmtHandle(hstmt);
+    ASSERT_EQ(zvz_SetProgressHook(hdbc, nullptr, nullptr), 1);
+  }
+}
+
+// What else runs on the connection while a watched query's cursor is open
+// does not run inside the driver's transaction around the cursor: it is
+// committed at once, as without the cursor, and the query still gives every
+// row after the current one, whose values stay.
+TEST_P(BoundedReadsTest, WhatRunsBesideAWatchedCursorIsCommittedAndTheRowsGoOn) {
+  if (!IsPostgreSql(GetParam())) GTEST_SKIP() << "MariaDB's results are read whole";
+  const int32_t observer = connect(target_);
+  const int32_t reader = connect(target_ + kSearchInPieces);
+  ASSERT_EQ(odbc_ExecSQL(observer, "Drop Table If Exists tesk_data.ZT_BESIDE_CURSOR"), 1);
+  ASSERT_EQ(odbc_ExecSQL(observer, "Create Table tesk_data.ZT_BESIDE_CURSOR (A Int)"), 1)
+      << zvz_LastError(observer);
+  struct Case {
+    const char* name;
+    // Runs beside the cursor on HDBC; true when it ran.
+    bool (*beside)(int32_t hdbc);
+    int rowsAfter;  // in ZT_BESIDE_CURSOR
+  };
+  const Case cases[] = {
+      {"an insertion",
+       [](int32_t hdbc) {
+         return odbc_ExecSQL(hdbc, "Insert Into tesk_data.ZT_BESIDE_CURSOR Values (1)") == 1;
+       },
+       1},
+      {"a save",
+       [](int32_t hdbc) {
+         return odbc_BeginTrans(hdbc) == 1 &&
+                odbc_ExecSQL(hdbc, "Insert Into tesk_data.ZT_BESIDE_CURSOR Values (2)") == 1 &&
+                odbc_CommitTrans(hdbc) == 1;
+       },
+       2},
+      {"a database selected", [](int32_t hdbc) { return sysUseDataBase(hdbc, "TESK_DATA") == 1; },
+       2},
+      {"another watched query",
+       [](int32_t hdbc) {
+         const Rows rows = ReadRows(hdbc, "Select Count(*) From tesk_data.ZT_BESIDE_CURSOR", 1);
+         return rows == Rows{{"2"}};
+       },
+       2},
+  };
+  InterruptingListener listener;
+  ASSERT_EQ(zvz_SetProgressHook(reader, &InterruptingListener::hook, &listener), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t hstmt = ExecSQL(reader, kLongResult.c_str());
+    ASSERT_GT(hstmt, 0) << zvz_LastError(reader);
+    ASSERT_TRUE(moveOn(hstmt, 100));
+    EXPECT_TRUE(c.beside(reader)) << zvz_LastError(reader);
+    EXPECT_EQ(ReadRows(observer, "Select Count(*) From tesk_data.ZT_BESIDE_CURSOR", 1),
+              Rows{{std::to_string(c.rowsAfter)}});
+    EXPECT_EQ(fetch(hstmt, 1), "100");
+    EXPECT_EQ(fetch(hstmt, 2), "ZQLONG100");
+    ExpectLongRowsFrom(hstmt, 101);
+    ASSERT_EQ(sysBufferTableMoveFrist(hstmt), 1) << zvz_LastError(reader);
+    EXPECT_EQ(fetch(hstmt, 1), "1");
+    odbc_FreeStmtHandle(hstmt);
+  }
+  // A cursor never moved, and one left open at its last piece.
+  for (const int before : {0, kLongRows - 10}) {
+    SCOPED_TRACE("after " + std::to_string(before) + " rows");
+    const int32_t hstmt = ExecSQL(reader, kLongResult.c_str());
+    ASSERT_GT(hstmt, 0) << zvz_LastError(reader);
+    ASSERT_TRUE(moveOn(hstmt, before));
+    ASSERT_EQ(odbc_ExecSQL(reader, "Delete From tesk_data.ZT_BESIDE_CURSOR"), 1);
+    EXPECT_EQ(ReadRows(observer, "Select Count(*) From tesk_data.ZT_BESIDE_CURSOR", 1),
+              Rows{{"0"}});
+    ExpectLongRowsFrom(hstmt, before + 1);
+    odbc_FreeStmtHandle(hstmt);
+    ASSERT_EQ(odbc_ExecSQL(reader, "Insert Into tesk_data.ZT_BESIDE_CURSOR Values (3)"), 1);
+  }
+  ASSERT_EQ(zvz_SetProgressHook(reader, nullptr, nullptr), 1);
+  EXPECT_EQ(odbc_ExecSQL(observer, "Drop Table tesk_data.ZT_BESIDE_CURSOR"), 1);
+}
+
+// A stop while a later piece is fetched interrupts the fetch like the query
+// (psqlODBC's own cancel does not reach a fetch: the library sends it from a
+// session of its own);
+// the connection works at once after, with no transaction left open,
+// whether the statement is freed first or left open.
+TEST_P(BoundedReadsTest, AStopDuringALaterPieceLeavesTheConnectionReady) {
+  if (!IsPostgreSql(GetParam())) GTEST_SKIP() << "MariaDB's results are read whole";
+  const int32_t observer = connect(target_);
+  // The first piece comes at once; the second needs the server to walk
+  // through millions of rows.
+  const std::string slow =
+      "Select g From (Select generate_series(1, 200000000) As g) s"
+      " Where g <= 5001 Or g % 50000000 = 0";
+  struct Case {
+    const char* added;  // to the target
+    bool freedFirst;    // else the statement is left open
+  };
+  const Case cases[] = {{kSearchInPieces, true}, {kSearchInPieces, false}, {kInPieces, true}};
+  for (const auto& [added, freedFirst] : cases) {
+    SCOPED_TRACE(std::string(added) + (freedFirst ? " freed" : " left open"));
+    const int32_t hdbc = connect(target_ + added);
+    const std::string pid = backendPid(hdbc);
+    InterruptingListener listener;
+    ASSERT_EQ(zvz_SetProgressHook(hdbc, &InterruptingListener::hook, &listener), 1);
+    const int32_t hstmt = ExecSQL(hdbc, slow.c_str());
+    ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc);
+    ASSERT_TRUE(moveOn(hstmt, 5000)) << zvz_LastError(hdbc);
+    listener.interruptAt = listener.calls + 3;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sysBufferTableMoveNext(hstmt), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_NE(std::string(zvz_LastError(hdbc)).find("interrupted"), std::string::npos)
+        << zvz_LastError(hdbc);
+    if (freedFirst) odbc_FreeStmtHandle(hstmt);
+    ASSERT_EQ(zvz_SetProgressHook(hdbc, nullptr, nullptr), 1);
+    EXPECT_EQ(ReadRows(hdbc, "Select 'next'", 1), Rows{{"next"}});
+    EXPECT_EQ(sessionState(observer, pid), "idle");
+    if (!freedFirst) odbc_FreeStmtHandle(hstmt);
   }
 }
 

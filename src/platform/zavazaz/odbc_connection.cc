@@ -92,6 +92,18 @@ Status OdbcConnection::start() {
   return findDatabases();
 }
 
+void OdbcConnection::allowInterruptFromBeside(
+    std::function<void(const std::string& sql)> runElsewhere) {
+  const std::string idQuery = server_->sessionId();
+  if (idQuery.empty()) return;
+  std::vector<std::string> id;
+  if (!OdbcStatement::readColumn(dbc(), idQuery, &id).isOk() || id.size() != 1) return;
+  std::string sql = server_->interruptFromBeside(id[0]);
+  if (sql.empty()) return;
+  wait_.setInterruptFromBeside(
+      [runElsewhere = std::move(runElsewhere), sql = std::move(sql)] { runElsewhere(sql); });
+}
+
 Status OdbcConnection::setUpSession() {
   for (const std::string& sql : server_->sessionSetup()) {
     if (Status status = OdbcStatement::run(dbc(), sql, &damage_); !status.isOk()) return status;
@@ -158,6 +170,7 @@ Status OdbcConnection::selectDatabase(std::string_view name) {
   if (wait_.lost()) return ServerWait::lostError();
   // The C layer refuses other names; a name never becomes SQL otherwise.
   if (!isPlainIdentifier(name)) return Status::error("not a database name");
+  settleCursors();
   const size_t found = find(name);
   if (found == databases_.size()) {
     return Status::error("no database " + std::string(name) + " on this connection");
@@ -171,6 +184,7 @@ Status OdbcConnection::maxNo(std::string_view column, std::string_view table, in
     return Status::error("not a column and table name");
   }
   if (Status status = refuseWhenLost(); !status.isOk()) return status;
+  settleCursors();
   std::vector<std::string> queries{"Select Max(" + std::string(column) + ") From " +
                                    std::string(table)};
   if (inTransaction_) queries = server_->greatestHeld(column, table);
@@ -210,6 +224,7 @@ Status OdbcConnection::setAutocommit(Autocommit mode) {
 Status OdbcConnection::begin() {
   if (wait_.lost()) return ServerWait::lostError();
   if (inTransaction_) return Status::error("a transaction is open already");
+  settleCursors();
   if (Status status = setAutocommit(Autocommit::kOff); !status.isOk()) return status;
   inTransaction_ = true;
   damage_ = Damage::kNone;
@@ -313,12 +328,14 @@ Status OdbcConnection::endTransaction(Transaction how) {
 Status OdbcConnection::commit() {
   if (wait_.lost()) return ServerWait::lostError();
   if (!inTransaction_) return Status::error("no transaction is open");
+  settleCursors();
   return endTransaction(Transaction::kCommit);
 }
 
 Status OdbcConnection::rollback() {
   if (wait_.lost()) return ServerWait::lostError();
   if (!inTransaction_) return Status::error("no transaction is open");
+  settleCursors();
   return endTransaction(Transaction::kRollback);
 }
 

@@ -21,7 +21,8 @@
 // scrolls back to the first row (the rows as they were at the first run);
 // with a driver that offers none the query runs again. Where the driver
 // reads results in bounded pieces (odbc_bounded_reads.h), the fetches that
-// go to the server are watched like the query.
+// go to the server are watched like the query; where the library can ask
+// for pieces, a query that the caller's progress hook watches is read so.
 //
 // Transactions: odbc_BeginTrans turns autocommit off and opens the
 // transaction on the server; a commit or rollback ends it with SQLEndTran
@@ -83,6 +84,12 @@ class OdbcConnection final : public Connection {
   // server's databases, makes "TESK_SYS" and "TESK_DATA" where they are
   // missing, and selects "TESK_SYS". REQUIRES: the first call.
   [[nodiscard]] Status start();
+  // Where the server has a way to interrupt a session's statement from
+  // another session (see OdbcServer::interruptFromBeside), lets the calls
+  // that the driver's cancel does not reach be interrupted so: through
+  // RUN_ELSEWHERE, which runs its statement on a session of its own, on a
+  // helper thread. Without one, they are given up on after the grace.
+  void allowInterruptFromBeside(std::function<void(const std::string& sql)> runElsewhere);
 
   Status selectDatabase(std::string_view name) override;
   Status query(std::string_view sql, std::unique_ptr<Statement>* statement) override;
@@ -127,9 +134,12 @@ class OdbcConnection final : public Connection {
   // Runs RUN with SQL resolved, and once more with SQL as written when that
   // fails and the failure left the transaction intact.
   Status runResolved(const std::string& sql, const std::function<Status(const std::string&)>& run);
-  // Opens SQL through runResolved; PIECEROWS as for OdbcStatement::open.
+  // Opens SQL through runResolved; PIECES as for OdbcStatement::open.
   Status openResolved(const std::string& sql, std::unique_ptr<OdbcStatement>* statement,
-                      SQLULEN pieceRows = 0);
+                      PieceReads pieces = {});
+  // Before anything else runs on the connection: the cursors opened in
+  // pieces are read to their end and closed (see odbc_bounded_reads.h).
+  void settleCursors() { cursors_.settle(); }
   // Whether STATUS is the failure of a statement that the caller interrupted,
   // or of a connection lost that way.
   bool interrupted(const Status& status) const;
@@ -138,6 +148,7 @@ class OdbcConnection final : public Connection {
   OdbcHandle dbc_;
   std::unique_ptr<OdbcServer> server_;
   BoundedReads boundedReads_;
+  OpenCursors cursors_;
   // As the server names them: "TESK_SYS", "TESK_DATA", then the others.
   std::vector<std::string> databases_;
   size_t selected_ = 0;

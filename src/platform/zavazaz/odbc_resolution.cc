@@ -106,10 +106,10 @@ Status OdbcConnection::runResolved(const std::string& sql,
 }
 
 Status OdbcConnection::openResolved(const std::string& sql,
-                                    std::unique_ptr<OdbcStatement>* statement, SQLULEN pieceRows) {
+                                    std::unique_ptr<OdbcStatement>* statement, PieceReads pieces) {
   return runResolved(sql, [&](const std::string& text) {
     return OdbcStatement::open(dbc(), text, &damage_, statement, server_->boundText(), &wait_,
-                               pieceRows);
+                               pieces);
   });
 }
 
@@ -118,9 +118,15 @@ Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* s
   std::string sent;
   if (Status status = prepare(sql, &sent); !status.isOk()) return status;
   if (Status status = refuseWhenLost(); !status.isOk()) return status;
+  settleCursors();
+  PieceReads pieces{boundedReads_.pieceRows()};
+  // A watched query may read a large table: in pieces where the library can
+  // ask for them.
+  if (pieces.rows == 0 && boundedReads_.piecesOnRequest() && wait_.watching()) {
+    pieces.cursors = &cursors_;
+  }
   std::unique_ptr<OdbcStatement> opened;
-  if (Status status = watchTransaction(openResolved(sent, &opened, boundedReads_.pieceRows()));
-      !status.isOk()) {
+  if (Status status = watchTransaction(openResolved(sent, &opened, pieces)); !status.isOk()) {
     return status;
   }
   *statement = std::move(opened);
@@ -132,6 +138,7 @@ Status OdbcConnection::execute(std::string_view sql) {
   std::string sent;
   if (Status status = prepare(sql, &sent); !status.isOk()) return status;
   if (Status status = refuseWhenLost(); !status.isOk()) return status;
+  settleCursors();
   return watchTransaction(runResolved(
       sent, [&](const std::string& text) { return OdbcStatement::run(dbc(), text, &damage_); }));
 }

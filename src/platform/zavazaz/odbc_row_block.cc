@@ -11,10 +11,6 @@
 namespace zavazaz {
 namespace {
 
-// The bytes of the buffers of one block, and the rows a block holds at most.
-constexpr size_t kBlockBytes = size_t{1} << 20;
-constexpr size_t kMaxRows = 1000;
-
 bool setAttribute(SQLHSTMT statement, SQLINTEGER attribute, SQLPOINTER value) {
   return succeeded(SQLSetStmtAttrW(statement, attribute, value, 0));
 }
@@ -33,9 +29,11 @@ bool readsBlocksByColumn(SQLHDBC dbc) {
 
 }  // namespace
 
-bool OdbcRowBlock::bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundText form) {
+bool OdbcRowBlock::bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundText form,
+                        size_t maxBytes) {
   // Fresh buffers: a fetch given up on may still hold the ones before.
   buffers_ = std::make_shared<Buffers>();
+  spare_ = std::make_shared<Buffers>();
   form_ = form;
   if (columns < 1 || !readsBlocksByColumn(dbc)) return false;
   std::vector<size_t> bytes(static_cast<size_t>(columns));
@@ -54,24 +52,33 @@ bool OdbcRowBlock::bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundT
                             : static_cast<size_t>(characters) * 4 + 1;
     rowBytes += bytes[column - 1] + sizeof(SQLLEN);
   }
-  const size_t rows = std::clamp<size_t>(kBlockBytes / rowBytes, 1, kMaxRows);
-  Buffers& buffers = *buffers_;
-  buffers.status.assign(rows, SQL_ROW_NOROW);
-  bool ok = setAttribute(statement, SQL_ATTR_ROW_BIND_TYPE, number(SQL_BIND_BY_COLUMN)) &&
-            setAttribute(statement, SQL_ATTR_ROW_ARRAY_SIZE, number(rows)) &&
-            setAttribute(statement, SQL_ATTR_ROW_STATUS_PTR, buffers.status.data()) &&
+  const size_t rows = std::clamp<size_t>(maxBytes / rowBytes, 1, kMaxRows);
+  cType_ = form == BoundText::kWide ? SQL_C_WCHAR : SQL_C_CHAR;
+  for (Buffers* set : {buffers_.get(), spare_.get()}) {
+    set->status.assign(rows, SQL_ROW_NOROW);
+    set->columns.resize(static_cast<size_t>(columns));
+    for (int32_t column = 1; column <= columns; ++column) {
+      Column& c = set->columns[column - 1];
+      c.bytes = bytes[column - 1];
+      c.buffer.reset(new unsigned char[c.bytes * rows]);
+      c.indicators.assign(rows, 0);
+    }
+  }
+  const bool ok = setAttribute(statement, SQL_ATTR_ROW_BIND_TYPE, number(SQL_BIND_BY_COLUMN)) &&
+                  setAttribute(statement, SQL_ATTR_ROW_ARRAY_SIZE, number(rows)) &&
+                  bindTo(statement, *spare_);
+  if (!ok) unbind(statement);
+  return ok;
+}
+
+bool OdbcRowBlock::bindTo(SQLHSTMT statement, Buffers& buffers) const {
+  bool ok = setAttribute(statement, SQL_ATTR_ROW_STATUS_PTR, buffers.status.data()) &&
             setAttribute(statement, SQL_ATTR_ROWS_FETCHED_PTR, &buffers.rowsFetched);
-  buffers.columns.resize(static_cast<size_t>(columns));
-  for (int32_t column = 1; ok && column <= columns; ++column) {
+  for (size_t column = 1; ok && column <= buffers.columns.size(); ++column) {
     Column& c = buffers.columns[column - 1];
-    c.bytes = bytes[column - 1];
-    c.buffer.reset(new unsigned char[c.bytes * rows]);
-    c.indicators.assign(rows, 0);
-    ok = succeeded(SQLBindCol(statement, static_cast<SQLUSMALLINT>(column),
-                              form == BoundText::kWide ? SQL_C_WCHAR : SQL_C_CHAR, c.buffer.get(),
+    ok = succeeded(SQLBindCol(statement, static_cast<SQLUSMALLINT>(column), cType_, c.buffer.get(),
                               static_cast<SQLLEN>(c.bytes), c.indicators.data()));
   }
-  if (!ok) unbind(statement);
   return ok;
 }
 
@@ -81,15 +88,33 @@ void OdbcRowBlock::unbind(SQLHSTMT statement) {
   (void)setAttribute(statement, SQL_ATTR_ROW_STATUS_PTR, nullptr);
   (void)setAttribute(statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr);
   buffers_ = std::make_shared<Buffers>();
+  spare_ = std::make_shared<Buffers>();
 }
 
 std::function<SQLRETURN()> OdbcRowBlock::fetchCall(SQLHSTMT statement, SQLSMALLINT orientation) {
-  buffers_->rowsFetched = 0;
-  return [statement, orientation, form = form_, buffers = buffers_] {
+  spare_->rowsFetched = 0;
+  // The block read before stays in the other buffers.
+  if (buffers_->columns.size() == spare_->columns.size() && !bindTo(statement, *spare_)) {
+    return [] { return SQLRETURN{SQL_ERROR}; };
+  }
+  return [statement, orientation, form = form_, buffers = spare_] {
     std::optional<Utf8ThreadLocale> utf8;  // on whichever thread makes the call
     if (form == BoundText::kUtf8) utf8.emplace();
     return SQLFetchScroll(statement, orientation, 0);
   };
+}
+
+bool OdbcRowBlock::anyCut() const {
+  for (const Column& c : buffers_->columns) {
+    for (size_t row = 0; row < buffers_->rowsFetched; ++row) {
+      const SQLLEN indicator = c.indicators[row];
+      if (indicator == SQL_NO_TOTAL ||
+          (indicator > 0 && static_cast<size_t>(indicator) + sizeof(SQLWCHAR) >= c.bytes)) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool OdbcRowBlock::rowFailed(size_t row) const {

@@ -37,17 +37,27 @@ class OdbcRowBlock {
   // column of a row of a block with SQLGetData too and every column's text
   // has a known width of at most kMaxCharacters. False, with nothing bound,
   // otherwise: the caller then reads each value with SQLGetData.
-  [[nodiscard]] bool bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundText form);
+  // Each of the block's two sets of buffers takes at most MAX_BYTES, and
+  // holds up to kMaxRows rows.
+  [[nodiscard]] bool bind(SQLHDBC dbc, SQLHSTMT statement, int32_t columns, BoundText form,
+                          size_t maxBytes = kBlockBytes);
   // Unbinds the columns and sets the row array size back to one row.
   void unbind(SQLHSTMT statement);
   bool bound() const { return !buffers_->columns.empty(); }
 
   // The driver call that fetches the block ORIENTATION names
-  // (SQL_FETCH_NEXT, SQL_FETCH_FIRST) into the buffers, giving the driver's
-  // result. It holds the buffers, so it may outlive the block (a call that
-  // was given up on, see ServerWait) without the driver writing into freed
-  // memory.
+  // (SQL_FETCH_NEXT, SQL_FETCH_FIRST) into the spare buffers, giving the
+  // driver's result; takeFetched() then makes them the block's, while the
+  // block fetched before stays readable until then (so the next block can be
+  // fetched while this one is read). It holds the buffers, so it may outlive
+  // the block (a call that was given up on, see ServerWait) without the
+  // driver writing into freed memory.
   std::function<SQLRETURN()> fetchCall(SQLHSTMT statement, SQLSMALLINT orientation);
+  // After the call of fetchCall returned: its rows are the block's.
+  void takeFetched() { std::swap(buffers_, spare_); }
+  // Whether a value of the block did not fit its buffer (by the driver's
+  // lengths): reading it needs the driver's cursor on its row.
+  bool anyCut() const;
   // The rows a fetch gives at most.
   size_t capacity() const { return buffers_->status.size(); }
   // The rows the last fetch gave.
@@ -66,6 +76,10 @@ class OdbcRowBlock {
 
   // The widest text bound, in characters.
   static constexpr SQLLEN kMaxCharacters = 4000;
+  // The bytes of a set of buffers unless told otherwise, and the rows a block
+  // holds at most.
+  static constexpr size_t kBlockBytes = size_t{1} << 20;
+  static constexpr size_t kMaxRows = 1000;
 
  private:
   struct Column {
@@ -87,8 +101,13 @@ class OdbcRowBlock {
     SQLULEN rowsFetched = 0;
   };
 
+  // Points the statement's bindings at BUFFERS.
+  bool bindTo(SQLHSTMT statement, Buffers& buffers) const;
+
   BoundText form_ = BoundText::kWide;
+  SQLSMALLINT cType_ = SQL_C_WCHAR;
   std::shared_ptr<Buffers> buffers_ = std::make_shared<Buffers>();
+  std::shared_ptr<Buffers> spare_ = std::make_shared<Buffers>();
 };
 
 }  // namespace zavazaz

@@ -31,6 +31,12 @@ class PostgreSqlServer final : public OdbcServer {
            " 'standard_conforming_strings is off' Else '' End";
   }
 
+  std::string sessionId() const override { return "Select pg_backend_pid()"; }
+  std::string interruptFromBeside(std::string_view id) const override {
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string_view::npos) return "";
+    return "Select pg_cancel_backend(" + std::string(id) + ")";
+  }
+
   std::string databaseList() const override {
     return "Select nspname From pg_catalog.pg_namespace Where nspname !~ '^pg_' And"
            " nspname <> 'information_schema' And has_schema_privilege(nspname, 'USAGE')";

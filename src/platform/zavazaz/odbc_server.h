@@ -77,6 +77,14 @@ class OdbcServer {
   // library needs it, else what is wrong with it.
   virtual std::string sessionCheck() const = 0;
 
+  // Where the driver's own cancel does not reach every call that waits on
+  // the server (psqlODBC cancels a running query, not a fetch of the next
+  // piece of a cursor): a query of one row and one value that names the
+  // session, and the statement that, run on another session, interrupts
+  // what session ID runs ("" when ID is not such a name). "" otherwise.
+  virtual std::string sessionId() const { return ""; }
+  virtual std::string interruptFromBeside(std::string_view /*id*/) const { return ""; }
+
   // A query whose rows name (first column) the databases of the library that
   // the account can use.
   virtual std::string databaseList() const = 0;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cassert>
+#include <utility>
 
+#include "odbc_bounded_reads.h"
 #include "pavex/text/text.h"
 
 namespace zavazaz {
@@ -12,6 +14,10 @@ namespace {
 constexpr size_t kPieceUnits = 2048;
 // A value longer than this (in UTF-16 code units) is refused, not read.
 constexpr size_t kMaxValueUnits = size_t{1} << 28;
+// The bytes of a set of buffers of a cursor read in pieces: room for a whole
+// piece of rows of eight columns of 255 characters.
+constexpr size_t kPieceBlockBytes = size_t{8} << 20;
+static_assert(BoundedReads::kWatchedPieceRows == OdbcRowBlock::kMaxRows);
 
 Status allocateStatement(SQLHDBC dbc, OdbcHandle* statement) {
   if (Status status = OdbcHandle::allocate(SQL_HANDLE_STMT, dbc, statement); !status.isOk()) {
@@ -28,26 +34,39 @@ std::string columnName(SQLUSMALLINT column) { return "reading column " + std::to
 
 }  // namespace
 
+void OpenCursors::remove(OdbcStatement* statement) { std::erase(open_, statement); }
+
+void OpenCursors::settle() {
+  // Each statement takes itself off the list as it closes.
+  while (!open_.empty()) open_.back()->readRestAndClose();
+}
+
 OdbcStatement::OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage,
-                             BoundText boundText, ServerWait* wait, SQLULEN pieceRows)
+                             BoundText boundText, ServerWait* wait, PieceReads pieces)
     : dbc_(dbc),
       statement_(std::move(statement)),
       sql_(std::move(sql)),
       damage_(damage),
       boundText_(boundText),
       wait_(wait),
-      pieceRows_(pieceRows) {}
+      pieceRows_(pieces.rows),
+      cursors_(pieces.cursors) {}
+
+OdbcStatement::~OdbcStatement() {
+  dropAhead();
+  if (listed_) cursors_->remove(this);
+}
 
 Status OdbcStatement::open(SQLHDBC dbc, std::string_view sql, Damage* damage,
                            std::unique_ptr<OdbcStatement>* statement, BoundText boundText,
-                           ServerWait* wait, SQLULEN pieceRows) {
+                           ServerWait* wait, PieceReads pieces) {
   OdbcHandle handle;
   if (Status status = allocateStatement(dbc, &handle); !status.isOk()) return status;
   // A driver without static cursors gives another kind (execute() finds out).
   (void)SQLSetStmtAttrW(handle.get(), SQL_ATTR_CURSOR_TYPE,
                         reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_CURSOR_STATIC)), 0);
   std::unique_ptr<OdbcStatement> opened(new OdbcStatement(dbc, std::move(handle), wideFromUtf8(sql),
-                                                          damage, boundText, wait, pieceRows));
+                                                          damage, boundText, wait, pieces));
   if (Status status = opened->execute(); !status.isOk()) return status;
   *statement = std::move(opened);
   return Status::ok();
@@ -87,18 +106,35 @@ Status OdbcStatement::execute() {
   position_ = Position::kAfterLast;
   rowsRead_ = 0;
   row_.clear();
+  restHeld_ = false;
+  rest_.clear();
+  restEnd_ = Status::ok();
+  cursorClosed_ = false;
   SQLRETURN rc = SQL_ERROR;
+  // The first run in pieces where the library asks for them; a run again
+  // (back to the first row after the cursor was closed) reads whole.
+  std::optional<BoundedReads::InPieces> inPieces;
+  if (cursors_ && !ranBefore_) inPieces.emplace(dbc_);
+  ranBefore_ = true;
   // The call may outlive the statement: it owns a copy of the text.
-  if (Status waited = callDriver(
-          [handle = statement_.get(), sql = sql_] {
-            return SQLExecDirectW(handle, const_cast<SQLWCHAR*>(sql.data()), SQL_NTS);
-          },
-          "running the query", &rc);
-      !waited.isOk()) {
-    return waited;
-  }
+  Status waited = callDriver(
+      [handle = statement_.get(), sql = sql_] {
+        return SQLExecDirectW(handle, const_cast<SQLWCHAR*>(sql.data()), SQL_NTS);
+      },
+      "running the query", &rc);
+  if (inPieces && wait_ && wait_->lost()) inPieces->abandon();
+  const bool inCursor = inPieces && inPieces->on();
+  inPieces.reset();
+  if (!waited.isOk()) return waited;
   if (Status status = statement_.check(rc, "running the query", damage_); !status.isOk()) {
     return status;
+  }
+  if (inCursor) {
+    pieceRows_ = BoundedReads::kWatchedPieceRows;
+    cursors_->add(this);
+    listed_ = true;
+  } else if (cursors_) {
+    pieceRows_ = 0;
   }
   SQLSMALLINT columns = 0;
   if (Status status = statement_.check(SQLNumResultCols(statement_.get(), &columns),
@@ -116,17 +152,20 @@ Status OdbcStatement::execute() {
   (void)SQLGetStmtAttrW(statement_.get(), SQL_ATTR_CURSOR_TYPE, &cursor, 0, nullptr);
   cursor_ = cursor == SQL_CURSOR_STATIC ? Cursor::kScrollable : Cursor::kForwardOnly;
   if (block_.bound()) block_.unbind(statement_.get());
-  (void)block_.bind(dbc_, statement_.get(), columns_, boundText_);  // else values one by one
+  // A cursor's blocks are its pieces, read ahead: room for a piece's rows.
+  (void)block_.bind(dbc_, statement_.get(), columns_, boundText_,
+                    listed_ ? kPieceBlockBytes : OdbcRowBlock::kBlockBytes);  // else one by one
   position_ = Position::kBeforeFirst;
   return Status::ok();
 }
 
-Status OdbcStatement::callDriver(std::function<SQLRETURN()> call, const char* what, SQLRETURN* rc) {
+Status OdbcStatement::callDriver(std::function<SQLRETURN()> call, const char* what, SQLRETURN* rc,
+                                 ServerWait::Cancel cancel) {
   if (!wait_) {
     *rc = call();
     return Status::ok();
   }
-  Status waited = wait_->call(&statement_, std::move(call), rc);
+  Status waited = wait_->call(&statement_, std::move(call), rc, cancel);
   // What an interrupted call did to the transaction is noted all the same.
   if (!waited.isOk() && !wait_->lost()) (void)statement_.check(*rc, what, damage_);
   return waited;
@@ -143,7 +182,9 @@ Status OdbcStatement::fetchRows(std::function<SQLRETURN()> call, SQLSMALLINT ori
   const bool mayWait =
       pieceRows_ > 0 && (orientation != SQL_FETCH_NEXT || first % pieceRows_ == 0 ||
                          first / pieceRows_ != rowsRead_ / pieceRows_);
-  if (mayWait) return callDriver(std::move(call), "fetching a row", rc);
+  if (mayWait) {
+    return callDriver(std::move(call), "fetching a row", rc, ServerWait::Cancel::kAlsoFromBeside);
+  }
   *rc = call();
   return Status::ok();
 }
@@ -152,8 +193,10 @@ Status OdbcStatement::moveFirst(Row* row) {
   *row = Row::kNone;
   if (wait_ && wait_->lost()) return ServerWait::lostError();
   if (position_ == Position::kBeforeFirst) return fetch(SQL_FETCH_NEXT, row);
-  if (cursor_ == Cursor::kScrollable) return fetch(SQL_FETCH_FIRST, row);
-  // A forward-only cursor starts over only by running the query again.
+  if (cursor_ == Cursor::kScrollable && !cursorClosed_) return fetch(SQL_FETCH_FIRST, row);
+  // A forward-only cursor, or one closed already, starts over only by
+  // running the query again.
+  dropAhead();
   (void)SQLFreeStmt(statement_.get(), SQL_CLOSE);
   if (Status status = execute(); !status.isOk()) return status;
   return fetch(SQL_FETCH_NEXT, row);
@@ -169,6 +212,7 @@ Status OdbcStatement::moveNext(Row* row) {
 Status OdbcStatement::fetch(SQLSMALLINT orientation, Row* row) {
   position_ = Position::kAfterLast;
   if (columns_ == 0) return Status::ok();  // a statement without rows
+  if (restHeld_) return moveToHeldRow(row);
   if (block_.bound()) return fetchFromBlock(orientation, row);
   row_.clear();
   SQLRETURN rc = SQL_ERROR;
@@ -178,7 +222,10 @@ Status OdbcStatement::fetch(SQLSMALLINT orientation, Row* row) {
       !waited.isOk()) {
     return waited;
   }
-  if (rc == SQL_NO_DATA) return Status::ok();
+  if (rc == SQL_NO_DATA) {
+    closeOwnCursor();
+    return Status::ok();
+  }
   if (Status status = statement_.check(rc, "fetching a row", damage_); !status.isOk()) {
     return status;
   }
@@ -196,22 +243,104 @@ Status OdbcStatement::fetchFromBlock(SQLSMALLINT orientation, Row* row) {
     ++blockRow_;
   } else {
     SQLRETURN rc = SQL_ERROR;
-    if (Status waited = fetchRows(block_.fetchCall(statement_.get(), orientation), orientation,
-                                  block_.capacity(), &rc);
-        !waited.isOk()) {
-      return waited;
+    if (ahead_ && orientation == SQL_FETCH_NEXT) {
+      if (Status waited = finishAhead(&rc); !waited.isOk()) return waited;
+    } else {
+      dropAhead();
+      if (Status waited = fetchRows(block_.fetchCall(statement_.get(), orientation), orientation,
+                                    block_.capacity(), &rc);
+          !waited.isOk()) {
+        return waited;
+      }
     }
-    if (rc == SQL_NO_DATA) return Status::ok();
+    block_.takeFetched();
+    if (rc == SQL_NO_DATA) {
+      closeOwnCursor();
+      return Status::ok();
+    }
     if (Status status = statement_.check(rc, "fetching a row", damage_); !status.isOk()) {
       return status;
     }
-    if (block_.rows() == 0) return Status::ok();
+    if (block_.rows() == 0) {
+      closeOwnCursor();
+      return Status::ok();
+    }
     blockRow_ = 0;
+    readAhead();
   }
   if (Status status = readRowOfBlock(blockRow_); !status.isOk()) return status;
   position_ = Position::kOnRow;
   *row = Row::kCurrent;
   return Status::ok();
+}
+
+void OdbcStatement::readAhead() {
+  if (!listed_ || !wait_ || wait_->lost() || block_.anyCut()) return;
+  rowsRead_ += block_.capacity();
+  ahead_ = wait_->start(block_.fetchCall(statement_.get(), SQL_FETCH_NEXT));
+}
+
+Status OdbcStatement::finishAhead(SQLRETURN* rc) {
+  const std::shared_ptr<PendingCall> pending = std::move(ahead_);
+  Status waited = wait_->finish(&statement_, pending, rc, ServerWait::Cancel::kAlsoFromBeside);
+  // What an interrupted fetch did to the transaction is noted all the same.
+  if (!waited.isOk() && !wait_->lost()) (void)statement_.check(*rc, "fetching a row", damage_);
+  return waited;
+}
+
+void OdbcStatement::dropAhead() {
+  if (!ahead_) return;
+  SQLRETURN rc = SQL_ERROR;
+  (void)finishAhead(&rc);
+}
+
+Status OdbcStatement::moveToHeldRow(Row* row) {
+  if (rest_.empty()) return std::exchange(restEnd_, Status::ok());
+  row_ = std::move(rest_.front());
+  rest_.pop_front();
+  held_.assign(static_cast<size_t>(columns_), std::nullopt);
+  position_ = Position::kOnRow;
+  *row = Row::kCurrent;
+  return Status::ok();
+}
+
+void OdbcStatement::closeOwnCursor() {
+  if (!listed_) return;
+  dropAhead();
+  cursors_->remove(this);
+  listed_ = false;
+  cursorClosed_ = true;
+  // Not while a call given up on may still use the statement.
+  if (!wait_ || !wait_->lost()) (void)SQLFreeStmt(statement_.get(), SQL_CLOSE);
+}
+
+void OdbcStatement::readRestAndClose() {
+  if (!listed_) return;
+  // The current row keeps its values as UTF-8: the block is read on below.
+  const Position was = position_;
+  if (was == Position::kOnRow) {
+    for (int32_t column = 1; column <= columns_; ++column) (void)utf8Of(column);
+  }
+  std::vector<std::optional<std::string>> current = std::move(row_);
+  std::deque<std::vector<std::optional<std::string>>> rest;
+  Status end = Status::ok();
+  if (was != Position::kAfterLast) {
+    for (;;) {
+      Row next = Row::kNone;
+      end = fetch(SQL_FETCH_NEXT, &next);
+      if (!end.isOk() || next == Row::kNone) break;
+      for (int32_t column = 1; column <= columns_; ++column) (void)utf8Of(column);
+      rest.push_back(std::move(row_));
+    }
+  }
+  closeOwnCursor();
+  rest_ = std::move(rest);
+  restEnd_ = std::move(end);
+  restHeld_ = true;
+  row_ = std::move(current);
+  row_.resize(static_cast<size_t>(columns_));
+  held_.assign(static_cast<size_t>(columns_), std::nullopt);
+  position_ = was;
 }
 
 Status OdbcStatement::readRowOfBlock(size_t row) {
@@ -237,6 +366,8 @@ Status OdbcStatement::readRowOfBlock(size_t row) {
         break;
       case OdbcRowBlock::Cell::kCut: {
         held.reset();
+        // The driver's cursor has moved on to the block fetched ahead.
+        if (ahead_) return Status::error(columnName(column) + ": the value does not fit");
         // Read whole from the row, with the cursor placed on it.
         const SQLRETURN rc = SQLSetPos(statement_.get(), static_cast<SQLSETPOSIROW>(row + 1),
                                        SQL_POSITION, SQL_LOCK_NO_CHANGE);

@@ -13,8 +13,18 @@
 // block, as the driver wrote it there (UTF-8 or UTF-16): columns can then
 // be read in any order and more than once, which a forward-only driver does
 // not allow, and a failing read shows as a failing move.
+//
+// A query that the library itself has the driver read in pieces (see
+// odbc_bounded_reads.h) is a cursor on the server that holds a transaction
+// open in the driver: its statement closes the cursor once its last row was
+// read, and is listed in its connection's OpenCursors until then, which
+// reads the rest of it into the statement before anything else runs on the
+// connection. While one block of its rows is read, the next is fetched on a
+// helper thread, into the block's second set of buffers; the next move that
+// needs it waits for it like any fetch that may wait on the server.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +38,32 @@
 
 namespace zavazaz {
 
+class OdbcStatement;
+
+// The statements of one connection whose cursors the library opened in
+// pieces and has not closed yet. Used on the connection's thread only.
+class OpenCursors {
+ public:
+  void add(OdbcStatement* statement) { open_.push_back(statement); }
+  void remove(OdbcStatement* statement);
+  // Reads the rest of each into its statement and closes its cursor (see
+  // OdbcStatement::readRestAndClose); afterwards none is open.
+  void settle();
+
+ private:
+  std::vector<OdbcStatement*> open_;
+};
+
+// How the driver reads the rows of a query (see odbc_bounded_reads.h).
+struct PieceReads {
+  // The rows the driver reads from the server at a time; 0: the whole
+  // result while the query runs.
+  SQLULEN rows = 0;
+  // Not null where the library turns the driver's mode on for this query
+  // alone: where its open cursor is listed.
+  OpenCursors* cursors = nullptr;
+};
+
 class OdbcStatement final : public Statement {
  public:
   // Runs the query SQL on the connection DBC, which must outlive the
@@ -35,12 +71,15 @@ class OdbcStatement final : public Statement {
   // the statement that takes the transaction is noted, and WAIT (may be
   // nullptr: the query is not watched), through which the query runs. Stores
   // the statement in *statement on success. Values read in blocks come from
-  // the driver in BOUNDTEXT's form. PIECEROWS (see BoundedReads::Scope) tells
-  // which fetches may wait on the server: only those are watched.
+  // the driver in BOUNDTEXT's form. PIECES tells which fetches may wait on
+  // the server (only those are watched) and whether the library turns the
+  // driver's mode on for this query.
   [[nodiscard]] static Status open(SQLHDBC dbc, std::string_view sql, Damage* damage,
                                    std::unique_ptr<OdbcStatement>* statement,
                                    BoundText boundText = BoundText::kWide,
-                                   ServerWait* wait = nullptr, SQLULEN pieceRows = 0);
+                                   ServerWait* wait = nullptr, PieceReads pieces = {});
+  // Takes the statement off its connection's OpenCursors.
+  ~OdbcStatement() override;
 
   // Runs SQL on DBC to its end, every result of it; rows are dropped.
   [[nodiscard]] static Status run(SQLHDBC dbc, std::string_view sql, Damage* damage = nullptr);
@@ -64,12 +103,20 @@ class OdbcStatement final : public Statement {
   // its text is a whole number.
   ValueKind kind(int32_t column) override;
 
+  // Of a cursor that the library opened in pieces and is still open: reads
+  // every row after the current one into the statement, then closes the
+  // cursor, so that the driver ends the transaction it keeps around it. The
+  // current row stays current and the later moves give the rows read; a
+  // failure of the reading shows at the move that would have met it.
+  // Going back to the first row runs the query again.
+  void readRestAndClose();
+
  private:
   enum class Position { kBeforeFirst, kOnRow, kAfterLast };
   enum class Cursor { kScrollable, kForwardOnly };
 
   OdbcStatement(SQLHDBC dbc, OdbcHandle statement, WideText sql, Damage* damage,
-                BoundText boundText, ServerWait* wait, SQLULEN pieceRows);
+                BoundText boundText, ServerWait* wait, PieceReads pieces);
 
   Status execute();
   // Makes the driver call CALL, which may wait on the server (running the
@@ -77,12 +124,27 @@ class OdbcStatement final : public Statement {
   // pieces), storing its result in *rc: through the wait when one watches
   // (see ServerWait::call), else at once. WHAT names the call in a
   // diagnostic.
-  Status callDriver(std::function<SQLRETURN()> call, const char* what, SQLRETURN* rc);
+  Status callDriver(std::function<SQLRETURN()> call, const char* what, SQLRETURN* rc,
+                    ServerWait::Cancel cancel = ServerWait::Cancel::kDriver);
   // Fetches the ROWS rows ORIENTATION names through CALL: watched when the
   // driver may have to read them from the server, else at once.
   Status fetchRows(std::function<SQLRETURN()> call, SQLSMALLINT orientation, size_t rows,
                    SQLRETURN* rc);
   Status fetch(SQLSMALLINT orientation, Row* row);
+  // Makes the next of the rows read by readRestAndClose current.
+  Status moveToHeldRow(Row* row);
+  // Closes a cursor that the library opened in pieces, once, and takes it
+  // off the list.
+  void closeOwnCursor();
+  // Of a cursor that the library opened in pieces: starts fetching the block
+  // after the one just fetched, on a helper thread, while this one is read
+  // (unless a value of this one needs the driver's cursor on its row).
+  void readAhead();
+  // Takes the block fetched ahead into *rc's result, waiting as for any
+  // fetch that may wait on the server.
+  Status finishAhead(SQLRETURN* rc);
+  // Waits for a block fetched ahead and drops it.
+  void dropAhead();
   // Makes the next row of the block current, fetching the block ORIENTATION
   // names when the one fetched last has no row left.
   Status fetchFromBlock(SQLSMALLINT orientation, Row* row);
@@ -104,6 +166,20 @@ class OdbcStatement final : public Statement {
   // the query runs), and the rows fetched since it last did so from the start.
   SQLULEN pieceRows_;
   size_t rowsRead_ = 0;
+  // Where the cursor is listed while open, when the library opened it in
+  // pieces (else nullptr), and whether it is listed now.
+  OpenCursors* cursors_;
+  bool listed_ = false;
+  // Whether the server's cursor was closed before its statement was:
+  // going back to the first row then runs the query again.
+  bool cursorClosed_ = false;
+  bool ranBefore_ = false;
+  // The rows that readRestAndClose read, and what ended its reading.
+  bool restHeld_ = false;
+  // The fetch of the next block, made ahead of need; null when none runs.
+  std::shared_ptr<PendingCall> ahead_;
+  std::deque<std::vector<std::optional<std::string>>> rest_;
+  Status restEnd_ = Status::ok();
   int32_t columns_ = 0;
   std::vector<SQLLEN> types_;  // each column's SQL_DESC_CONCISE_TYPE
   Position position_ = Position::kBeforeFirst;

@@ -27,13 +27,14 @@ class PendingCall : public std::enable_shared_from_this<PendingCall> {
       self->finished(&rc);
     }).detach();
   }
-  void cancel(SQLHSTMT statement) {
+  void cancel(SQLHSTMT statement, std::function<void()> fromBeside) {
     {
       const std::lock_guard lock(mutex_);
       ++running_;
     }
-    std::thread([self = shared_from_this(), statement] {
+    std::thread([self = shared_from_this(), statement, fromBeside = std::move(fromBeside)] {
       (void)SQLCancel(statement);
+      if (fromBeside) fromBeside();
       self->finished(nullptr);
     }).detach();
   }
@@ -78,19 +79,30 @@ Status ServerWait::lostError() {
       "the connection is lost: the server did not end a cancelled statement in time");
 }
 
-Status ServerWait::call(OdbcHandle* statement, std::function<SQLRETURN()> call, SQLRETURN* rc) {
+Status ServerWait::call(OdbcHandle* statement, std::function<SQLRETURN()> call, SQLRETURN* rc,
+                        Cancel cancel) {
   if (lost()) return lostError();
   if (!progress_ || !progress_->watching()) {
     *rc = call();
     return Status::ok();
   }
+  return finish(statement, start(std::move(call)), rc, cancel);
+}
+
+std::shared_ptr<PendingCall> ServerWait::start(std::function<SQLRETURN()> call) {
   auto pending = std::make_shared<PendingCall>();
   pending->start(std::move(call));
+  return pending;
+}
+
+Status ServerWait::finish(OdbcHandle* statement, const std::shared_ptr<PendingCall>& pending,
+                          SQLRETURN* rc, Cancel cancel) {
   for (;;) {
     if (pending->waitFor(kPollInterval, rc)) return Status::ok();
-    if (progress_->interruptRequested()) break;
+    if (progress_ && progress_->watching() && progress_->interruptRequested()) break;
   }
-  pending->cancel(statement->get());
+  pending->cancel(statement->get(),
+                  cancel == Cancel::kAlsoFromBeside ? fromBeside_ : std::function<void()>());
   const auto deadline = std::chrono::steady_clock::now() + kGrace;
   while (std::chrono::steady_clock::now() < deadline) {
     if (pending->waitFor(kPollInterval, rc)) return Status::error("interrupted");
@@ -98,7 +110,7 @@ Status ServerWait::call(OdbcHandle* statement, std::function<SQLRETURN()> call, 
     (void)progress_->interruptRequested();
   }
   pending->keep(std::move(*statement));
-  abandoned_ = std::move(pending);
+  abandoned_ = pending;
   return lostError();
 }
 

@@ -12,6 +12,12 @@
 // handles the driver still works with stay with the helper threads, which
 // free them, and the connection's own once it is closed, when the driver
 // returns at last.
+//
+// Where a driver's cancel does not reach a call (a fetch, for psqlODBC), the
+// connection may give a second way to interrupt it, from another session;
+// the call is given up on only when neither ended it. Either way the call
+// returns only once the cancel has been sent, so that no cancel meets the
+// connection's next statement.
 #pragma once
 
 #include <sql.h>
@@ -39,6 +45,21 @@ class ServerWait {
   ServerWait& operator=(const ServerWait&) = delete;
 
   void setProgress(Progress* progress) { progress_ = progress; }
+  // Whether a caller's hook watches the calls now.
+  bool watching() const { return progress_ && progress_->watching(); }
+
+  // How the calls may be interrupted besides SQLCancel: INTERRUPT is run on
+  // a helper thread (it must own what it uses) for a call made with
+  // Cancel::kAlsoFromBeside. Empty: SQLCancel alone.
+  void setInterruptFromBeside(std::function<void()> interrupt) {
+    fromBeside_ = std::move(interrupt);
+  }
+
+  // What interrupts a call once the hook asks for it.
+  enum class Cancel {
+    kDriver,          // SQLCancel on its statement
+    kAlsoFromBeside,  // and the connection's interrupt from beside, if any
+  };
 
   // Whether a call was given up on: the connection cannot be used any more.
   bool lost() const { return abandoned_ != nullptr; }
@@ -50,7 +71,16 @@ class ServerWait {
   // (it may outlive the caller). Fails with "interrupted" when the hook
   // interrupted it (*rc is then the call's own result), and with
   // lostError() when it was given up on (STATEMENT is then emptied).
-  [[nodiscard]] Status call(OdbcHandle* statement, std::function<SQLRETURN()> call, SQLRETURN* rc);
+  [[nodiscard]] Status call(OdbcHandle* statement, std::function<SQLRETURN()> call, SQLRETURN* rc,
+                            Cancel cancel = Cancel::kDriver);
+
+  // The same in two steps, for a call made ahead of need: start() begins
+  // CALL on a helper thread at once, whether the hook watches or not;
+  // finish() waits for it as call() does (asking the hook while it
+  // watches, else simply waiting). REQUIRES: finish() once for each start().
+  [[nodiscard]] std::shared_ptr<PendingCall> start(std::function<SQLRETURN()> call);
+  [[nodiscard]] Status finish(OdbcHandle* statement, const std::shared_ptr<PendingCall>& pending,
+                              SQLRETURN* rc, Cancel cancel = Cancel::kDriver);
 
   // On closing the connection: when a call given up on still runs, it takes
   // ENV and DBC (disconnecting and freeing them when it returns) and the
@@ -59,6 +89,7 @@ class ServerWait {
 
  private:
   Progress* progress_ = nullptr;
+  std::function<void()> fromBeside_;
   std::shared_ptr<PendingCall> abandoned_;
 };
 
