@@ -1,6 +1,8 @@
 // Opening a connection of the ODBC backend.
 #include <algorithm>
 #include <array>
+#include <clocale>
+#include <string>
 
 #include "backend.h"
 #include "narrow_text.h"
@@ -14,6 +16,25 @@ namespace {
 // the session that interrupts another one's statement waits less.
 constexpr uintptr_t kLoginTimeoutSeconds = 15;
 constexpr uintptr_t kInterruptLoginSeconds = 2;
+
+// Keeps the process's character locale as the host set it across a driver
+// call: psqlODBC sets it from the environment as it connects, which would
+// change how the host's own narrow text is read and written.
+class HostLocale {
+ public:
+  HostLocale() {
+    if (const char* name = std::setlocale(LC_CTYPE, nullptr)) name_ = name;
+  }
+  ~HostLocale() {
+    const char* now = std::setlocale(LC_CTYPE, nullptr);
+    if (!name_.empty() && (now == nullptr || name_ != now)) std::setlocale(LC_CTYPE, name_.c_str());
+  }
+  HostLocale(const HostLocale&) = delete;
+  HostLocale& operator=(const HostLocale&) = delete;
+
+ private:
+  std::string name_;
+};
 
 Status driverConnect(std::string_view connectionString, OdbcHandle* env, OdbcHandle* dbc,
                      uintptr_t loginTimeout = kLoginTimeoutSeconds) {
@@ -33,6 +54,7 @@ Status driverConnect(std::string_view connectionString, OdbcHandle* env, OdbcHan
   (void)SQLSetConnectAttrW(dbc->get(), SQL_ATTR_LOGIN_TIMEOUT,
                            reinterpret_cast<SQLPOINTER>(loginTimeout), 0);
   WideText text = wideFromUtf8(utf8FromNarrow(connectionString));
+  const HostLocale hostLocale;
   return dbc->check(SQLDriverConnectW(dbc->get(), nullptr, text.data(), SQL_NTS, nullptr, 0,
                                       nullptr, SQL_DRIVER_NOPROMPT),
                     "connecting");

@@ -328,6 +328,21 @@ TEST_P(ServerTest, ValuesAreReadExactlyWhateverTheLocale) {
   }
 }
 
+// The process's locale is the host's: connecting leaves it as the host set
+// it, whatever the environment names (psqlODBC sets it from the
+// environment as it connects).
+TEST_P(ServerTest, ConnectingKeepsTheHostsOwnLocale) {
+  const ProcessLocale environment({std::pair<std::string, std::string>{"LC_ALL", "C.UTF-8"}});
+  for (const char* own : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(own);
+    ASSERT_NE(std::setlocale(LC_ALL, own), nullptr);
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const int32_t hdbc = connect();
+    ASSERT_GT(hdbc, 0);
+    EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), before);
+  }
+}
+
 TEST_P(ServerTest, AValueViewHoldsWhatTheBufferedReadGives) {
   const std::string t = table("T");
   exec("TESK_DATA", "Create Table " + t + " (N Int, A Varchar(200), B " + GetParam().longText +
