@@ -165,7 +165,10 @@ Status OdbcStatement::callDriver(std::function<SQLRETURN()> call, const char* wh
     *rc = call();
     return Status::ok();
   }
-  Status waited = wait_->call(&statement_, std::move(call), rc, cancel);
+  return noteInterrupted(wait_->call(&statement_, std::move(call), rc, cancel), rc, what);
+}
+
+Status OdbcStatement::noteInterrupted(Status waited, const SQLRETURN* rc, const char* what) {
   // What an interrupted call did to the transaction is noted all the same.
   if (!waited.isOk() && !wait_->lost()) (void)statement_.check(*rc, what, damage_);
   return waited;
@@ -282,10 +285,9 @@ void OdbcStatement::readAhead() {
 
 Status OdbcStatement::finishAhead(SQLRETURN* rc) {
   const std::shared_ptr<PendingCall> pending = std::move(ahead_);
-  Status waited = wait_->finish(&statement_, pending, rc, ServerWait::Cancel::kAlsoFromBeside);
-  // What an interrupted fetch did to the transaction is noted all the same.
-  if (!waited.isOk() && !wait_->lost()) (void)statement_.check(*rc, "fetching a row", damage_);
-  return waited;
+  return noteInterrupted(
+      wait_->finish(&statement_, pending, rc, ServerWait::Cancel::kAlsoFromBeside), rc,
+      "fetching a row");
 }
 
 void OdbcStatement::dropAhead() {

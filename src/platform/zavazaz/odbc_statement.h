@@ -126,6 +126,11 @@ class OdbcStatement final : public Statement {
   // diagnostic.
   Status callDriver(std::function<SQLRETURN()> call, const char* what, SQLRETURN* rc,
                     ServerWait::Cancel cancel = ServerWait::Cancel::kDriver);
+  // WAITED, the outcome of a watched call WHAT that gave *RC (read only
+  // after the call, as the arguments are evaluated in no order): when the call
+  // was interrupted on a connection still there, what it did to the
+  // transaction is noted too.
+  Status noteInterrupted(Status waited, const SQLRETURN* rc, const char* what);
   // Fetches the ROWS rows ORIENTATION names through CALL: watched when the
   // driver may have to read them from the server, else at once.
   Status fetchRows(std::function<SQLRETURN()> call, SQLSMALLINT orientation, size_t rows,
