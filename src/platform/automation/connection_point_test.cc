@@ -32,9 +32,14 @@ class Source final : public ComObject<IConnectionPointContainer> {
   ConnectionPoint point;
 };
 
-// A sink that keeps rgvarg as it arrives.
+// A sink that keeps rgvarg as it arrives, and tells when it is gone.
 class RawSink final : public ComObject<IDispatch> {
  public:
+  RawSink() = default;
+  explicit RawSink(bool* gone) : gone_(gone) {}
+  ~RawSink() override {
+    if (gone_) *gone_ = true;
+  }
   HRESULT GetTypeInfoCount(unsigned*) override { return E_NOTIMPL; }
   HRESULT GetTypeInfo(unsigned, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT GetIDsOfNames(const std::u16string_view*, unsigned, DISPID*) override {
@@ -48,25 +53,9 @@ class RawSink final : public ComObject<IDispatch> {
   }
   std::uint16_t flags = 0;
   std::vector<Variant> rgvarg;
-};
-
-// A sink that does nothing but tell when it is gone.
-class WatchedSink final : public ComObject<IDispatch> {
- public:
-  explicit WatchedSink(bool* gone) : gone_(gone) {}
-  ~WatchedSink() override { *gone_ = true; }
-  HRESULT GetTypeInfoCount(unsigned*) override { return E_NOTIMPL; }
-  HRESULT GetTypeInfo(unsigned, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(const std::u16string_view*, unsigned, DISPID*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT Invoke(DISPID, std::uint16_t, const DISPPARAMS*, Variant*, EXCEPINFO*,
-                 unsigned*) override {
-    return S_OK;
-  }
 
  private:
-  bool* gone_;
+  bool* gone_ = nullptr;
 };
 
 // What the sinks of one test received: "<sink>:<event>:<first argument>".
@@ -169,7 +158,7 @@ TEST_F(ConnectionPointTest, ASinkUnadvisedDuringTheCallIsReleasedWhenTheCallEnds
   bool gone = false;
   std::uint32_t watchedCookie = 0;
   {
-    ComPtr<WatchedSink> watched = makeObject<WatchedSink>(&gone);
+    ComPtr<RawSink> watched = makeObject<RawSink>(&gone);
     watchedCookie = advise(ComPtr<IDispatch>(watched.get()));
   }
   bool nested = true;
