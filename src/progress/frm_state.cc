@@ -14,12 +14,14 @@ constexpr double kRadius = 180;    // twips
 constexpr int kSteps = 36;         // one step per 10 degrees
 constexpr std::int32_t kHundredthsPerStep = 5;
 
-// The system timer of DESKTOP read in the window's time base: hundredths of a
-// second since midnight, from a single-precision reading.
-std::int32_t currentTick(ui::Desktop& desktop) {
-  const float hundredths = desktop.timer() * 100.0f;
+// The system timer of DESKTOP in the window's time base, hundredths of a
+// second since midnight, from a single-precision reading; rounded to whole
+// ones by tickOf.
+float currentHundredths(ui::Desktop& desktop) { return desktop.timer() * 100.0f; }
+std::int32_t tickOf(float hundredths) {
   return static_cast<std::int32_t>(text::roundHalfEven(hundredths));
 }
+std::int32_t currentTick(ui::Desktop& desktop) { return tickOf(currentHundredths(desktop)); }
 
 }  // namespace
 
@@ -81,7 +83,11 @@ void FrmState::onLoad() {
 }
 
 void FrmState::RefreshImage() {
-  const std::int32_t now = currentTick(desktop_);
+  const float hundredths = currentHundredths(desktop_);
+  // A reading below the last tick plus 5.5 rounds to at most 5 more: no
+  // move, so the rounding is left out of the calls that only read the time.
+  if (static_cast<double>(hundredths) < lngLastTick + (kHundredthsPerStep + 0.5)) return;
+  const std::int32_t now = tickOf(hundredths);
   const std::int32_t elapsed = now - lngLastTick;
   if (elapsed <= kHundredthsPerStep) return;
 

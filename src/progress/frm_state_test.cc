@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "pavex/ui/desktop.h"
 #include "pavex/ui/input.h"
@@ -15,10 +16,14 @@ namespace {
 class FixedPlatform : public ui::PlatformWrapper {
  public:
   using ui::PlatformWrapper::PlatformWrapper;
-  float timeOfDay() override { return static_cast<float>(hundredths) / 100.0f; }
+  float timeOfDay() override {
+    return reading ? *reading : static_cast<float>(hundredths) / 100.0f;
+  }
   ui::ScreenSize screenSize() override { return screen; }
 
   long hundredths = 360000;  // 01:00:00
+  // A reading of the test's choosing, exact to the bit, in place of hundredths.
+  std::optional<float> reading;
   ui::ScreenSize screen;
 };
 
@@ -145,6 +150,30 @@ TEST_F(FrmStateTest, SpinnerAdvancesByElapsedTime) {
     EXPECT_EQ(w.Image2.refreshCount(), row.moved ? 1 : 0);
     EXPECT_EQ(w.lngLastTick, row.moved ? platform_.hundredths : platform_.hundredths - row.elapsed);
     platform_.hundredths -= row.elapsed;
+  }
+}
+
+TEST_F(FrmStateTest, ReadingsAreRoundedHalfToEvenBeforeTheyCount) {
+  // Readings a hair either side of 5.5 hundredths after the load, and the
+  // half rounded to the even tick: 5 more after an odd tick, 6 after an even.
+  const struct {
+    const char* name;
+    float loadedAt, readAt;  // seconds, exact floats
+    bool moved;
+  } rows[] = {
+      {"5.47 after an even tick: nothing", 0x1.c2p+11f /* 360000 */, 0x1.c201cp+11f, false},
+      {"5.5 after an even tick: one step", 0x1.c2p+11f, 0x1.c201c2p+11f, true},
+      {"5.5 after an odd tick: nothing", 0x1.c20052p+11f /* 360001 */, 0x1.c20214p+11f, false},
+      {"5.53 after an odd tick: one step", 0x1.c20052p+11f, 0x1.c20216p+11f, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform_.reading = row.loadedAt;
+    FrmState& w = open();
+    platform_.reading = row.readAt;
+    w.RefreshImage();
+    EXPECT_EQ(w.intStep, row.moved ? 1 : 0);
+    EXPECT_EQ(w.Image2.refreshCount(), row.moved ? 1 : 0);
   }
 }
 

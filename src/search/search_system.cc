@@ -1,7 +1,6 @@
 // SearchSystem: one phrase against every registered system, in tab order.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "dbaccess/fetch_buffer.h"
@@ -82,7 +81,14 @@ class SearchRun final : private dbaccess::QueryListener {
   // Fails once the system being searched has been removed (by a handler or a
   // message): its tab gone, or its chosen list no longer the one searched.
   // Its tab is looked for first where it was found last (tabPosition_).
-  Status stillRegistered(const std::u16string& key);
+  Status stillRegistered(const std::u16string& key) {
+    // A system's registration changes only with its tab and its pair of
+    // lists: while the form's tabs and controls are as they were when it was
+    // last found, it still is registered (its list, too, is still loaded).
+    if (foundAt_ == context_.frmSet.contentChanges()) return Status::ok();
+    return findRegistration(key);
+  }
+  Status findRegistration(const std::u16string& key);
   void end();
   void errorPath(const Status& failure);
   // Selects "TESK_SYS" again, except under kind 2 and once cancelled.
@@ -99,13 +105,10 @@ class SearchRun final : private dbaccess::QueryListener {
   dbaccess::Statement statement_;
   std::shared_ptr<ui::ListView> chosenList_;
   int tabPosition_ = 0;  // of the system being searched, when last seen
-  // The changes of the tabs and the lists when the system being searched
-  // was last found registered.
-  struct Registration {
-    std::uint64_t tabs = 0, candidateLists = 0, chosenLists = 0;
-    bool operator==(const Registration&) const = default;
-  };
-  std::optional<Registration> found_;
+  // The form's content changes when the system being searched was last
+  // found registered; kNotFound before it is looked for.
+  static constexpr std::uint64_t kNotFound = ~std::uint64_t{0};
+  std::uint64_t foundAt_ = kNotFound;
   dbaccess::FetchBuffer buffer_;
   SearchOutcome outcome_;
 };
@@ -149,15 +152,9 @@ bool SearchRun::yieldToMessages() {
   return true;
 }
 
-Status SearchRun::stillRegistered(const std::u16string& key) {
-  // A system's registration changes only with its tab and its pair of
-  // lists: while the strip and both arrays are as they were when it was
-  // last found, and its list is loaded, it still is registered.
-  const fieldconfig::FrmSet& frmSet = context_.frmSet;
-  const Registration now{frmSet.tabItem.tabChanges(), frmSet.lstCanChoose.loadChanges(),
-                         frmSet.lstChose.loadChanges()};
-  if (found_ == now && chosenList_->loaded()) return Status::ok();
-  found_.reset();
+Status SearchRun::findRegistration(const std::u16string& key) {
+  const std::uint64_t now = context_.frmSet.contentChanges();
+  foundAt_ = kNotFound;
   // Keys are unique, so the tab at the old position is the one when its key is.
   const ui::Tab* tab = context_.frmSet.tabItem.tab(tabPosition_);
   if (!tab || tab->key() != key) tab = context_.frmSet.tabItem.findKey(key);
@@ -165,7 +162,7 @@ Status SearchRun::stillRegistered(const std::u16string& key) {
   tabPosition_ = tab->index();
   const int index = context_.frmSet.controlIndexAt(tab->index());
   if (index < 1 || context_.frmSet.lstChose(index) != chosenList_.get()) return systemGone();
-  found_ = now;
+  foundAt_ = now;
   return Status::ok();
 }
 
@@ -189,7 +186,7 @@ Status SearchRun::searchTab(int position, int* next) {
   SearchedSystem system(tab.caption(), tab.key());
   outcome_.begin(tab.caption(), tab.key());
   tabPosition_ = position;
-  found_.reset();
+  foundAt_ = kNotFound;
   const int index = frmSet.controlIndexAt(position);
   chosenList_ = index >= 1 ? frmSet.lstChose.share(index) : nullptr;
   if (!chosenList_) return systemGone();

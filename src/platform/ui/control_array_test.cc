@@ -103,15 +103,20 @@ TEST_F(ControlArrayTest, LoadAndUnloadRefusals) {
 }
 
 TEST_F(ControlArrayTest, LoadChangesCountLoadsAndUnloadsThatHappened) {
+  // The form's content changes count them as well.
   const std::uint64_t start = lists.loadChanges();
+  const std::uint64_t formStart = form->contentChanges();
   ASSERT_TRUE(lists.load(1).isOk());
   EXPECT_EQ(lists.loadChanges(), start + 1);
   (void)lists.load(1);    // refused
   (void)lists.unload(0);  // refused
   (void)lists.unload(5);  // refused
+  lists(1)->setTag(u"changed");
   EXPECT_EQ(lists.loadChanges(), start + 1);
+  EXPECT_EQ(form->contentChanges(), formStart + 1);
   ASSERT_TRUE(lists.unload(1).isOk());
   EXPECT_EQ(lists.loadChanges(), start + 2);
+  EXPECT_EQ(form->contentChanges(), formStart + 2);
 }
 
 TEST_F(ControlArrayTest, IndicesAscendWhateverTheLoadOrder) {

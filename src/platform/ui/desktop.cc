@@ -24,11 +24,12 @@ Desktop::Desktop() : platform_(&headlessPlatform()) {}
 
 void Desktop::setPlatform(Platform* platform) {
   platform_ = platform != nullptr ? platform : &headlessPlatform();
+  nativeEvents_ = platform_ != &headlessPlatform();
 }
 
 void Desktop::post(InputMessage message) { queue_.push_back(std::move(message)); }
 
-void Desktop::processPendingMessages() {
+void Desktop::processQueue() {
   platform_->processNativeEvents();
   // Messages are numbered by the order they are taken in, so this call ends
   // at the last one queued now, even when a handler processes messages too.

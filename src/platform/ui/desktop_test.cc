@@ -343,6 +343,37 @@ TEST_F(DesktopTest, ProcessingTakesOnlyWhatWasQueuedAtItsStart) {
   EXPECT_EQ(scope.platform.nativeEventRounds, 2);
 }
 
+TEST_F(DesktopTest, AnEmptyQueueStillLetsThePlatformDeliverItsEvents) {
+  Dialog dialog(u"frmSet", log);
+  ASSERT_TRUE(dialog.form->show(ShowMode::kModeless).isOk());
+  int saves = 0;
+  dialog.save.onClick = [&](CommandButton&) { ++saves; };
+  scope.platform.onNativeEvents = [&] { desktop.post(message(InputAction::kClick, u"cmdSave")); };
+  desktop.processPendingMessages();
+  desktop.processPendingMessages();
+  EXPECT_EQ(scope.platform.nativeEventRounds, 2);
+  EXPECT_EQ(saves, 2);
+}
+
+TEST_F(DesktopTest, TheHeadlessPlatformTakesQueuedMessages) {
+  // Set back, and as a thread's desktop starts.
+  InputMessage wait = message(InputAction::kWait, u"");
+  wait.seconds = 0;
+  desktop.setPlatform(nullptr);
+  desktop.post(wait);
+  desktop.processPendingMessages();
+  EXPECT_EQ(desktop.pendingCount(), 0u);
+  desktop.setPlatform(&scope.platform);
+  std::size_t left = 1;
+  std::thread([&] {
+    Desktop& other = Desktop::current();
+    other.post(wait);
+    other.processPendingMessages();
+    left = other.pendingCount();
+  }).join();
+  EXPECT_EQ(left, 0u);
+}
+
 TEST_F(DesktopTest, DispatchOneTakesOneMessage) {
   EXPECT_FALSE(desktop.dispatchOne());
   InputMessage wait = message(InputAction::kWait, u"");

@@ -183,12 +183,14 @@ void Form::adopt(std::shared_ptr<Control> c) {
   assert(&c->form() == this);
   if (c->container_ != nullptr) c->container_->children_.push_back(c);
   controls_.push_back(std::move(c));
+  contentChanged();
 }
 
 void Form::forget(Control& c) {
   const auto same = [&c](const std::shared_ptr<Control>& p) { return p.get() == &c; };
   if (c.container_ != nullptr) std::erase_if(c.container_->children_, same);
   std::erase_if(controls_, same);
+  contentChanged();
 }
 
 void Form::changed() { Desktop::current().platform().formChanged(*this); }

@@ -58,6 +58,7 @@ Status TabStrip::add(std::u16string key, std::u16string caption, Tab** added) {
   Tab* t = tabs_.back().get();
   t->index_ = count();
   ++tabChanges_;
+  form().contentChanged();
   if (selected_ == nullptr) selected_ = t;
   layoutRows();
   changed();
@@ -73,6 +74,7 @@ Status TabStrip::remove(int position) {
   const bool wasSelected = selected_ == gone;
   tabs_.erase(tabs_.begin() + (position - 1));
   ++tabChanges_;
+  form().contentChanged();
   for (int p = position; p <= count(); ++p) tabs_[p - 1]->index_ = p;
   if (wasSelected) selected_ = tab(std::min(position, count()));
   layoutRows();
@@ -91,6 +93,7 @@ void TabStrip::clear() {
   selected_ = nullptr;
   tabs_.clear();
   ++tabChanges_;
+  form().contentChanged();
   changed();
 }
 

@@ -138,6 +138,7 @@ TEST_F(TabStripTest, KeysAreUniqueAndFoundExactly) {
   EXPECT_EQ(strip.count(), 1);
 }
 
+// The form's content changes count them as well.
 TEST_F(TabStripTest, TabChangesCountAddingAndRemovingOnly) {
   const struct {
     const char* name;
@@ -157,8 +158,10 @@ TEST_F(TabStripTest, TabChangesCountAddingAndRemovingOnly) {
     strip.clear();
     addTabs({u"A", u"B"});
     const std::uint64_t before = strip.tabChanges();
+    const std::uint64_t formBefore = form->contentChanges();
     row.change(strip);
     EXPECT_EQ(strip.tabChanges() != before, row.counted) << row.name;
+    EXPECT_EQ(form->contentChanges() != formBefore, row.counted) << row.name;
   }
 }
 

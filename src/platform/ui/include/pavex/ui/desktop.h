@@ -30,8 +30,13 @@ class PAVEX_UI_API Desktop {
   std::size_t pendingCount() const { return queue_.size(); }
   // Processes every message queued at this moment (after letting the
   // platform deliver its native events); messages posted meanwhile wait for
-  // the next call. Safe to call from inside a handler.
-  void processPendingMessages();
+  // the next call. Safe to call from inside a handler. A search calls it
+  // before every value: with the queue empty on a platform without native
+  // events it returns at once.
+  void processPendingMessages() {
+    if (queue_.empty() && !nativeEvents_) return;
+    processQueue();
+  }
   // Takes one message and hands it to the platform (Platform::takeInput,
   // which delivers it); false when the queue is empty.
   bool dispatchOne();
@@ -91,8 +96,12 @@ class PAVEX_UI_API Desktop {
   void popModal(Form& form);
   // The form that takes input addressed to the message's window, or nullptr.
   Form* inputForm(const InputMessage& message) const;
+  void processQueue();
 
   Platform* platform_;
+  // False while the platform is the headless one, which has no native
+  // events to deliver.
+  bool nativeEvents_ = false;
   std::deque<InputMessage> queue_;
   std::vector<std::shared_ptr<Form>> forms_;
   std::vector<Form*> modalStack_;

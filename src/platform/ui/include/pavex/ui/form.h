@@ -114,6 +114,11 @@ class PAVEX_UI_API Form : public std::enable_shared_from_this<Form> {
   // A single control by name, or element `index` of a control array.
   Control* findControl(std::u16string_view name, int index = -1) const;
   ControlArrayBase* findArray(std::u16string_view name) const;
+  // How many times controls joined or left the form (control array elements
+  // loaded or unloaded) or tabs were added to or removed from one of its tab
+  // strips: the same count means the same controls and tabs at the same
+  // positions, so that a caller that looked one up need not look again.
+  std::uint64_t contentChanges() const { return contentChanges_; }
 
  protected:
   explicit Form(std::u16string name);
@@ -142,10 +147,12 @@ class PAVEX_UI_API Form : public std::enable_shared_from_this<Form> {
  private:
   friend class ControlArrayBase;
   friend class Desktop;
+  friend class TabStrip;
   enum class State { kCreated, kLoaded, kUnloaded };
   void adopt(std::shared_ptr<Control> c);
   void forget(Control& c);
   void changed();
+  void contentChanged() { ++contentChanges_; }
 
   std::u16string name_;
   std::int32_t hwnd_ = 0;
@@ -167,6 +174,7 @@ class PAVEX_UI_API Form : public std::enable_shared_from_this<Form> {
   std::u16string tag_;
   std::vector<std::shared_ptr<Control>> controls_;
   std::vector<std::unique_ptr<ControlArrayBase>> arrays_;
+  std::uint64_t contentChanges_ = 0;
 };
 
 }  // namespace pavex::ui
