@@ -37,17 +37,23 @@ zavazaz::Statement* backendOfStatement(const Call& call) {
   return entry ? entry->backend.get() : nullptr;
 }
 
+// Records why a read of COLUMN found no value; returns false.
+bool failRead(const Call& call, zavazaz::Statement::Held held, int32_t column) {
+  if (held == zavazaz::Statement::Held::kNoRow) return call.fail("no current row");
+  return call.fail("no column " + std::to_string(column));
+}
+
 // The statement whose current row has a column COLUMN, or nullptr once the
 // call has failed, saying why.
 zavazaz::Statement* readableStatement(const Call& call, int32_t column) {
   zavazaz::Statement* statement = backendOfStatement(call);
   if (!statement) return nullptr;
   if (!statement->hasRow()) {
-    call.fail("no current row");
+    failRead(call, zavazaz::Statement::Held::kNoRow, column);
     return nullptr;
   }
   if (column < 1 || column > statement->columnCount()) {
-    call.fail("no column " + std::to_string(column));
+    failRead(call, zavazaz::Statement::Held::kNoColumn, column);
     return nullptr;
   }
   return statement;
@@ -148,7 +154,7 @@ int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
     const size_t length = zavazaz::fittingLength(narrow, room);
     if (length > 0) std::memcpy(buffer, narrow.data(), length);  // a NULL's view has no data
     buffer[length] = '\0';
-    return call.check(zavazaz::Status::ok()) ? 1 : 0;
+    return call.succeeded() ? 1 : 0;
   });
 }
 
@@ -158,10 +164,13 @@ int32_t zvz_GetValueView(int32_t hstmt, int32_t column, zvz_ValueView* view) {
     const Call call = Call::onStatement(hstmt, "sysBufferTableGetData", {numberArg(column)});
     if (!view) return call.fail("no view");
     *view = zvz_ValueView{"", 0, ZVZ_VIEW_UTF8};
-    zavazaz::Statement* statement = readableStatement(call, column);
+    zavazaz::Statement* statement = backendOfStatement(call);
     if (!statement) return 0;
     zavazaz::Statement::HeldText held;
-    (void)statement->heldText(column, &held);  // NULL reads as ""
+    const zavazaz::Statement::Held found = statement->view(column, &held);
+    if (found != zavazaz::Statement::Held::kValue) [[unlikely]] {
+      return failRead(call, found, column);
+    }
     const size_t units = held.wide ? held.utf16.size() : held.utf8.size();
     if (units > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
       return call.fail("the value is longer than a view can tell");
@@ -171,7 +180,7 @@ int32_t zvz_GetValueView(int32_t hstmt, int32_t column, zvz_ValueView* view) {
       view->length = static_cast<int32_t>(units);
       view->encoding = held.wide ? ZVZ_VIEW_UTF16 : ZVZ_VIEW_UTF8;
     }
-    return call.check(zavazaz::Status::ok()) ? 1 : 0;
+    return call.succeeded() ? 1 : 0;
   });
 }
 
@@ -184,7 +193,7 @@ int32_t odbc_FreeStmtHandle(int32_t hstmt) {
     // more about it, and it must not stay open for the connection's life.
     const bool released = call.statement() && zavazaz::globals().handles.removeStatement(hstmt);
     if (call.injectedFault() || !released) return 0;
-    return call.check(zavazaz::Status::ok()) ? 1 : 0;
+    return call.succeeded() ? 1 : 0;
   });
 }
 

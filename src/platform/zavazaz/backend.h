@@ -80,6 +80,18 @@ class Statement {
     return textView(column, &text->utf8);
   }
 
+  // Why view() found no value.
+  enum class Held { kValue, kNoRow, kNoColumn };
+  // The value of COLUMN as heldText() gives it, once the current row and the
+  // column are checked: the one call per value read. This one asks hasRow(),
+  // columnCount() and heldText(); a backend may answer from what it knows.
+  virtual Held view(int32_t column, HeldText* text) {
+    if (!hasRow()) return Held::kNoRow;
+    if (column < 1 || column > columnCount()) return Held::kNoColumn;
+    (void)heldText(column, text);  // NULL reads as ""
+    return Held::kValue;
+  }
+
   // REQUIRES: as for text().
   // How the column's value is stored. This one can tell only NULL from the
   // rest, which it calls text; a backend that knows numbers says so.

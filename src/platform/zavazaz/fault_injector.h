@@ -14,6 +14,9 @@ class FaultInjector {
   // says. ZVZ_FAULT_OFF stops it; the count of failures stays readable.
   void arm(int32_t after, zvz_FaultMode mode);
 
+  // Whether calls are counted (armed, and not yet switched off).
+  bool armed() const { return mode_ != ZVZ_FAULT_OFF; }
+
   // Counts one call. True when it is to fail.
   [[nodiscard]] bool nextCallFails() {
     if (mode_ == ZVZ_FAULT_OFF) return false;

@@ -65,7 +65,7 @@ int32_t HandleTable::addStatement(int32_t hdbc, std::unique_ptr<Statement> backe
   const auto connection = connections_.find(hdbc);
   assert(connection != connections_.end());
   const int32_t hstmt = freshHandle(&statementCounter_, connection->second.range, statements_);
-  statements_.emplace(hstmt, StatementEntry{hdbc, std::move(backend), false});
+  statements_.emplace(hstmt, StatementEntry{hdbc, &connection->second, std::move(backend), false});
   return hstmt;
 }
 

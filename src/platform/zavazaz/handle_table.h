@@ -45,6 +45,8 @@ struct ConnectionEntry {
 
 struct StatementEntry {
   int32_t hdbc;  // the connection that opened it
+  // The entry of HDBC: a connection's statements are removed before it.
+  ConnectionEntry* connection;
   std::unique_ptr<Statement> backend;
   bool moving = false;  // inside a move, which its progress hook may see
 };

@@ -77,6 +77,14 @@ class SqliteStatement final : public Statement {
     return Value::kText;
   }
 
+  Held view(int32_t column, HeldText* text) override {
+    if (position_ != Position::kOnRow) return Held::kNoRow;
+    if (column < 1 || column > sqlite3_column_count(statement_.get())) return Held::kNoColumn;
+    text->wide = false;
+    (void)SqliteStatement::textView(column, &text->utf8);  // NULL reads as ""
+    return Held::kValue;
+  }
+
   ValueKind kind(int32_t column) override {
     switch (sqlite3_column_type(statement_.get(), column - 1)) {
       case SQLITE_NULL:

@@ -15,6 +15,8 @@ class Tracer {
     context_ = context;
   }
 
+  bool active() const { return fn_ != nullptr; }
+
   void trace(int32_t hdbc, const char* operation, std::initializer_list<zvz_TraceArg> args) const {
     if (fn_ == nullptr) return;
     fn_(context_, hdbc, operation, args.size() ? args.begin() : nullptr,

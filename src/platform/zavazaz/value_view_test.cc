@@ -140,5 +140,62 @@ TEST_F(ValueViewTest, IsTracedAndFailsAsTheReadItStandsFor) {
   odbc_FreeStmtHandle(hstmt);
 }
 
+TEST_F(ValueViewTest, RecordsEachOutcomeOnItsOwnStatementsConnection) {
+  const int32_t other = zvz_Connect(folder_.target().c_str());
+  ASSERT_GT(other, 0);
+  const int32_t mine = rowOf("Select 'a'");
+  const int32_t theirs = ExecSQL(other, "Select 'b'");
+  ASSERT_TRUE(sysBufferTableMoveNext(theirs));
+  struct Step {
+    const char* name;
+    int32_t hstmt;
+    int32_t column;
+    int32_t result;
+    const char* mineAfter;
+    const char* theirsAfter;
+  };
+  // Each call on the other connection's statement comes between two on this
+  // one's: neither may record its outcome on the connection called before.
+  const Step steps[] = {
+      {"mine fails", mine, 9, 0, "no column 9", ""},
+      {"theirs fails", theirs, 8, 0, "no column 9", "no column 8"},
+      {"mine reads", mine, 1, 1, "", "no column 8"},
+      {"theirs reads", theirs, 1, 1, "", ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    zvz_ValueView view{};
+    EXPECT_EQ(zvz_GetValueView(step.hstmt, step.column, &view), step.result);
+    EXPECT_STREQ(zvz_LastError(hdbc_), step.mineAfter);
+    EXPECT_STREQ(zvz_LastError(other), step.theirsAfter);
+    EXPECT_EQ(zvz_LastFailure(hdbc_), *step.mineAfter ? ZVZ_FAILURE_FAILED : ZVZ_FAILURE_NONE);
+  }
+  EXPECT_EQ(zvz_GetValueView(mine, 0, nullptr), 0);
+  EXPECT_EQ(sysBufferTableMoveNext(mine), 0) << "past the last row";
+  EXPECT_STREQ(zvz_LastError(hdbc_), "") << "a move that succeeds clears the last error";
+  odbc_FreeStmtHandle(mine);
+  odbc_FreeStmtHandle(theirs);
+  zvz_Disconnect(other);
+}
+
+// A trace hook that frees the statement of the call it sees.
+void freeTheStatement(void* context, int32_t, const char*, const zvz_TraceArg*, int32_t) {
+  int32_t* hstmt = static_cast<int32_t*>(context);
+  zvz_SetTrace(nullptr, nullptr);
+  EXPECT_EQ(odbc_FreeStmtHandle(*hstmt), 1);
+}
+
+TEST_F(ValueViewTest, FindsItsStatementAfterTheTraceHookRan) {
+  int32_t hstmt = rowOf("Select 'a'");
+  zvz_SetTrace(&freeTheStatement, &hstmt);
+  zvz_ValueView view{"junk", 4, ZVZ_VIEW_UTF16};
+  EXPECT_EQ(zvz_GetValueView(hstmt, 1, &view), 0) << "the hook freed it";
+  EXPECT_EQ(view.length, 0);
+  EXPECT_EQ(zvz_OpenStatementCount(hdbc_), 0);
+  hstmt = rowOf("Select 'b'");
+  zvz_SetTrace(&freeTheStatement, &hstmt);
+  EXPECT_EQ(sysBufferTableMoveNext(hstmt), 0) << "the hook freed it";
+}
+
 }  // namespace
 }  // namespace zavazaz::testing
