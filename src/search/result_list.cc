@@ -38,10 +38,7 @@ ResultList::FieldId ResultList::addField(SystemId system, std::u16string descrip
   return static_cast<FieldId>(fields_.size() - 1);
 }
 
-void ResultList::append(FieldId field, std::int32_t recordNumber, std::u16string_view text) {
-  assert(field < fields_.size());
-  ++changes_;
-  const Row row{texts_.add(text), static_cast<std::uint32_t>(text.size()), field, recordNumber};
+void ResultList::appendSlot(const Row& row) {
   if (gapSize() > 0 && gapEnd_ == rows_.size()) {
     rows_[gapBegin_++] = row;
     return;

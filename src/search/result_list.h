@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,7 +69,16 @@ class ResultList {
 
   // Appends a row with the value `text`, of `field`, for record `recordNumber`.
   // REQUIRES: `field` came from addField since the last clear().
-  void append(FieldId field, std::int32_t recordNumber, std::u16string_view text);
+  void append(FieldId field, std::int32_t recordNumber, std::u16string_view text) {
+    assert(field < fields_.size());
+    ++changes_;
+    const Row row{texts_.add(text), static_cast<std::uint32_t>(text.size()), field, recordNumber};
+    if (gapEnd_ == gapBegin_ && rows_.size() < rows_.capacity()) {
+      rows_.push_back(row);
+    } else {
+      appendSlot(row);
+    }
+  }
 
   int count() const { return static_cast<int>(live()); }
   // REQUIRES: 1 <= position <= count().
@@ -114,6 +124,8 @@ class ResultList {
     SystemId system;
   };
 
+  // Puts ROW behind the last row where append finds no spare slot at the end.
+  void appendSlot(const Row& row);
   std::size_t live() const { return rows_.size() - (gapEnd_ - gapBegin_); }
   std::size_t gapSize() const { return gapEnd_ - gapBegin_; }
   // The slot of the row at a 0-based position.

@@ -140,6 +140,25 @@ TEST_F(ResultListTest, LongValuesAndValuesLeftAfterMostAreRemoved) {
   EXPECT_EQ(list_.view(151).text, u"value 1510");
 }
 
+TEST_F(ResultListTest, ValuesThatFillTheirBlockToTheEndOrPassIt) {
+  const auto field = list_.addField(list_.addSystem(u"合同", u"CONTRACT"), u"标题", u"TITLE");
+  // Sizes around powers of two, so that some values end exactly where a
+  // block of characters ends and others pass it.
+  std::vector<std::u16string> values;
+  for (const std::size_t size : {1024u, 1024u, 1023u, 1u, 40000u, 32768u, 1u, 32767u, 2u, 1025u}) {
+    for (int k = 0; k < 16; ++k) {
+      values.push_back(std::u16string(size, static_cast<char16_t>(u'a' + values.size() % 26)));
+    }
+  }
+  for (const std::u16string& value : values) {
+    list_.append(field, static_cast<std::int32_t>(list_.count() + 1), value);
+  }
+  ASSERT_EQ(list_.count(), static_cast<int>(values.size()));
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    ASSERT_EQ(list_.view(static_cast<int>(k + 1)).text, values[k]) << "row " << k + 1;
+  }
+}
+
 TEST_F(ResultListTest, OutOfBoundsRemovesNothing) {
   fill(2);
   for (auto [position, n] : {std::pair{0, 1}, {5, 1}, {4, 2}, {1, 0}, {1, 5}}) {

@@ -5,32 +5,28 @@
 
 namespace pavex::search {
 
-TextArena::Place TextArena::add(std::u16string_view text) {
-  characters_ += text.size();
+TextArena::Place TextArena::addBeyondRoom(std::u16string_view text) {
   if (text.size() > kBlockCharacters) {
     // A block of its own, which ordinary texts do not use.
+    characters_ += text.size();
     blocks_.push_back({std::make_unique_for_overwrite<char16_t[]>(text.size()), text.size()});
     std::copy(text.begin(), text.end(), blocks_.back().characters.get());
-    if (current_ == blocks_.size() - 1) current_ = blocks_.size();
     assert(blocks_.size() <= kMaxBlocks);
     return placeOf(blocks_.size() - 1, 0);
   }
-  if (current_ >= blocks_.size() || used_ + text.size() > kBlockCharacters) {
-    blocks_.push_back(
-        {std::make_unique_for_overwrite<char16_t[]>(kBlockCharacters), kBlockCharacters});
-    current_ = blocks_.size() - 1;
-    used_ = 0;
-  }
+  blocks_.push_back(
+      {std::make_unique_for_overwrite<char16_t[]>(kBlockCharacters), kBlockCharacters});
+  current_ = blocks_.size() - 1;
   assert(current_ < kMaxBlocks);
-  const Place place = placeOf(current_, used_);
-  std::copy(text.begin(), text.end(), blocks_[current_].characters.get() + used_);
-  used_ += text.size();
-  return place;
+  used_ = 0;
+  room_ = kBlockCharacters;
+  return add(text);
 }
 
 void TextArena::clear() {
   blocks_.clear();
   used_ = 0;
+  room_ = 0;
   characters_ = 0;
   current_ = 0;
 }

@@ -6,6 +6,7 @@
 // still wanted into a new arena (see ResultList).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,7 +28,15 @@ class TextArena {
 
   // Copies TEXT into the arena. A text longer than a block gets a block of
   // its own.
-  Place add(std::u16string_view text);
+  Place add(std::u16string_view text) {
+    if (text.size() > room_) return addBeyondRoom(text);
+    const Place place = placeOf(current_, used_);
+    std::copy(text.begin(), text.end(), blocks_[current_].characters.get() + used_);
+    used_ += text.size();
+    room_ -= text.size();
+    characters_ += text.size();
+    return place;
+  }
   // REQUIRES: PLACE came from add() of a text of LENGTH characters, and no
   // clear() since.
   std::u16string_view text(Place place, std::size_t length) const {
@@ -58,10 +67,14 @@ class TextArena {
     std::size_t size;  // capacity in characters
   };
 
+  // add() of a text that does not fit into the current block's room.
+  Place addBeyondRoom(std::u16string_view text);
+
   std::vector<Block> blocks_;
   std::size_t used_ = 0;  // characters used in the last ordinary block
+  std::size_t room_ = 0;  // characters left there (none without the block)
   std::size_t characters_ = 0;
-  // The block that ordinary texts go to, or blocks_.size() when none.
+  // The block that ordinary texts go to, while room_ is not 0.
   std::size_t current_ = 0;
 };
 
