@@ -152,6 +152,11 @@ void TeskCLS_VornSearch::SearchInfoWithValue(bool newRecord, const std::u16strin
   events_.SearchInfoWithValue(newRecord, FieldName, fldDescription, FieldValue);
 }
 
+void TeskCLS_VornSearch::SearchInfoOfField(bool newRecord, const search::EventField& field,
+                                           std::u16string* FieldValue) {
+  events_.SearchInfoOfField(newRecord, field, FieldValue);
+}
+
 void TeskCLS_VornSearch::LoadingFields(const std::u16string& MainTableName,
                                        const std::u16string& fldDescription) {
   events_.LoadingFields(MainTableName, fldDescription);

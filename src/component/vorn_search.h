@@ -65,6 +65,8 @@ class TeskCLS_VornSearch final : private search::SearchRunHost,
   void SearchInfoWithValue(bool newRecord, const std::u16string& FieldName,
                            const std::u16string& fldDescription,
                            std::u16string* FieldValue) override;
+  void SearchInfoOfField(bool newRecord, const search::EventField& field,
+                         std::u16string* FieldValue) override;
   void LoadingFields(const std::u16string& MainTableName,
                      const std::u16string& fldDescription) override;
   void LoadFinishFields(const std::u16string& MainTableName) override;

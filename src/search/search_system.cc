@@ -253,8 +253,7 @@ Status SearchRun::fetchRows(SearchedSystem& system) {
       if (value->empty()) continue;
       context_.results.append(system.fieldRecord(context_.results, i), recordNumber, *value);
       // The list holds its copy: the event may take the buffer's text.
-      context_.host.SearchInfoWithValue(newRecord, system.columnName(i), system.fieldDescription(i),
-                                        value);
+      context_.host.SearchInfoOfField(newRecord, system.eventField(i), value);
       newRecord = false;
     }
   }

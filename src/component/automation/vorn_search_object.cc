@@ -265,6 +265,26 @@ void VornSearchObject::SearchInfoWithValue(bool newRecord, const std::u16string&
   raiseSearchInfo(newRecord, args);
 }
 
+void VornSearchObject::SearchInfoOfField(bool newRecord, const search::EventField& field,
+                                         std::u16string* FieldValue) {
+  if (raisingSearchInfo_) return SearchInfo(newRecord, field.name, field.description, *FieldValue);
+  Variant* args = fieldArgsFor(field);
+  args[0].swapText(FieldValue);
+  raiseSearchInfo(newRecord, args);
+}
+
+Variant* VornSearchObject::fieldArgsFor(const search::EventField& field) {
+  if (field.column >= fieldSlots_.size()) fieldSlots_.resize(field.column + 1);
+  FieldSlot& slot = fieldSlots_[field.column];
+  if (slot.texts != field.texts) {
+    slot.texts = 0;  // until both texts are in (a copy may run out of memory)
+    slot.args[1].setText(field.description);
+    slot.args[2].setText(field.name);
+    slot.texts = field.texts;
+  }
+  return slot.args;
+}
+
 namespace {
 
 bool sameText(const std::u16string& a, const std::u16string& b) {
@@ -298,7 +318,7 @@ Variant* VornSearchObject::searchInfoArgsFor(const std::u16string& FieldName,
 
 void VornSearchObject::raiseSearchInfo(bool newRecord, Variant* args) {
   raisingSearchInfo_ = true;
-  args[3] = Variant::boolean(newRecord);
+  args[3].setBoolean(newRecord);
   const std::span<Variant> rgvarg(args, 4);
   // Inside a method (a search), which keeps the instance alive, the point
   // need not: an event per value found.

@@ -5,6 +5,9 @@
 // instance core.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "component/vorn_search.h"
 #include "pavex/automation/class_info.h"
 #include "pavex/automation/connection_point.h"
@@ -72,12 +75,18 @@ class VornSearchObject final
   void SearchInfoWithValue(bool newRecord, const std::u16string& FieldName,
                            const std::u16string& fldDescription,
                            std::u16string* FieldValue) override;
+  void SearchInfoOfField(bool newRecord, const search::EventField& field,
+                         std::u16string* FieldValue) override;
   // The kept arguments of SearchInfo for the field FieldName (its
   // description fldDescription): those of the field's slot, or of a slot
   // taken over for it.
   automation::Variant* searchInfoArgsFor(const std::u16string& FieldName,
                                          const std::u16string& fldDescription);
-  // Raises SearchInfo with ARGS (from searchInfoArgsFor, the value set).
+  // The kept arguments of SearchInfo for FIELD: those of its column's slot,
+  // given the field's texts unless the slot holds them already.
+  automation::Variant* fieldArgsFor(const search::EventField& field);
+  // Raises SearchInfo with ARGS (from searchInfoArgsFor or fieldArgsFor, the
+  // value set).
   void raiseSearchInfo(bool newRecord, automation::Variant* args);
 
   // The arguments of SearchInfo, kept from one event to the next, one set per
@@ -95,6 +104,14 @@ class VornSearchObject final
   SearchInfoSlot searchInfoSlots_[kSearchInfoSlots];
   std::size_t nextSearchInfoSlot_ = 0;                     // the slot taken over next
   std::size_t lastSearchInfoSlot_ = kSearchInfoSlots - 1;  // the slot used last
+  // The same for the fields that a search names (SearchInfoOfField), one
+  // slot per column, known by the name of the texts it was given: no text
+  // is compared.
+  struct FieldSlot {
+    std::uint64_t texts = 0;  // none: the names count from 1
+    automation::Variant args[4];
+  };
+  std::vector<FieldSlot> fieldSlots_;
   bool raisingSearchInfo_ = false;
   int callsRunning_ = 0;  // methods of the instance under way (see call)
   // Declared before the core, so that the core (and its dialog) goes first.

@@ -175,6 +175,46 @@ TEST_F(VornSearchObjectTest, EventsArriveInDeclaredOrderAndAHandlerMayReleaseThe
   EXPECT_EQ(zvz_OpenStatementCount(hdbc), 0);
 }
 
+TEST_F(VornSearchObjectTest, EveryValueNamesTheFieldOfItsOwnSystemAndSearch) {
+  // Two systems whose fields stand at the same places, searched twice.
+  createSettingsAndCatalog();
+  for (const char* table : {"A", "B"}) {
+    const std::string t = table;
+    ASSERT_EQ(odbc_ExecSQL(hdbc, ("Create Table TESK_DATA." + t + " (" + t + "01 Text, " + t +
+                                  "02 Text, " + t + "00 Text)")
+                                     .c_str()),
+              1);
+    ASSERT_EQ(odbc_ExecSQL(hdbc, ("Insert Into TESK_DATA." + t + " Values ('北京" + t +
+                                  "1', '北京" + t + "2', '7')")
+                                     .c_str()),
+              1);
+  }
+  ASSERT_EQ(odbc_ExecSQL(hdbc,
+                         "Insert Into TESK_DATA.XTJS Values (1, 0, 'A', 'A01', '甲一'), "
+                         "(2, 0, 'A', 'A02', '甲二'), (3, 0, 'B', 'B01', '乙一'), "
+                         "(4, 0, 'B', 'B02', '乙二')"),
+            1);
+  ComPtr<_TeskCLS_VornSearch> instance = createInstance();
+  ASSERT_EQ(instance->Init(hdbc), automation::S_OK);
+  std::int32_t result = -1;
+  ASSERT_EQ(instance->AddChooseItem(u"a", u"甲", &result), automation::S_OK);
+  ASSERT_EQ(instance->AddChooseItem(u"b", u"乙", &result), automation::S_OK);
+  subscribe(instance.get());
+  ASSERT_EQ(instance->SearchSystem(u"北京"), automation::S_OK);
+  ASSERT_EQ(instance->SearchSystem(u"北京"), automation::S_OK);
+
+  std::vector<std::u16string> values;  // name, description and value of each
+  for (const Recorded& event : events) {
+    if (event.id == DISPID_SearchInfo) {
+      values.push_back(event.args[1].bstr() + u" " + event.args[2].bstr() + u" " +
+                       event.args[3].bstr());
+    }
+  }
+  const std::u16string a1 = u"A01 甲一 北京A1", a2 = u"A02 甲二 北京A2";
+  const std::u16string b1 = u"B01 乙一 北京B1", b2 = u"B02 乙二 北京B2";
+  EXPECT_EQ(values, (std::vector<std::u16string>{a1, a2, b1, b2, a1, a2, b1, b2}));
+}
+
 TEST_F(VornSearchObjectTest, TheOutcomeOfTheLastSearchSaysWhichSystemsAreIncomplete) {
   createSettingsAndCatalog();
   ASSERT_EQ(odbc_ExecSQL(hdbc, "Create Table TESK_DATA.T (TITLE Text)"), 1);

@@ -177,6 +177,21 @@ TEST_F(ConnectionPointTest, ASinkUnadvisedDuringTheCallIsReleasedWhenTheCallEnds
   EXPECT_EQ(log, (Log{"unadviser:1:1", "unadviser:2:2"}));
 }
 
+TEST_F(ConnectionPointTest, TheOnlySinkUnadvisedInItsCallGetsNoEventRaisedMeanwhile) {
+  std::uint32_t selfCookie = 0;
+  bool outer = true;
+  ComPtr<IDispatch> self = sink("self", [&] {
+    if (!std::exchange(outer, false)) return;
+    EXPECT_EQ(source->point.Unadvise(selfCookie), S_OK);
+    ASSERT_EQ(source->point.fire(2, {Variant(std::int32_t{2})}), S_OK);
+  });
+  selfCookie = advise(self);
+  ASSERT_EQ(source->point.fire(1, {Variant(std::int32_t{1})}), S_OK);
+  ASSERT_EQ(source->point.fire(3, {Variant(std::int32_t{3})}), S_OK);
+  EXPECT_EQ(log, (Log{"self:1:1"}));
+  EXPECT_EQ(source->point.sinkCount(), 0u);
+}
+
 TEST_F(ConnectionPointTest, ASinkUnadvisedBeforeItsTurnGetsNothing) {
   std::uint32_t laterCookie = 0;
   ComPtr<IDispatch> first = sink("first", [&] { (void)source->point.Unadvise(laterCookie); });

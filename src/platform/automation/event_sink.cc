@@ -46,7 +46,7 @@ class EventSink final : public ComObject<IDispatch> {
       std::vector<Variant>& declared = outer ? declared_ : nested;
       declared.resize(params->cArgs);
       for (unsigned i = 0; i < params->cArgs; ++i)
-        declared[i] = params->rgvarg[params->cArgs - 1 - i];
+        declared[i].assign(params->rgvarg[params->cArgs - 1 - i]);
       const Invoking invoking(&invoking_, &declared);
       handler_(event, declared);
       if (result) *result = Variant();
@@ -71,7 +71,7 @@ class EventSink final : public ComObject<IDispatch> {
     ~Invoking() {
       *invoking_ = was_;
       for (Variant& arg : *args_) {
-        if (arg.vt() == VT_DISPATCH || arg.vt() == VT_UNKNOWN) arg = Variant();
+        if (arg.holdsObject()) arg = Variant();
       }
     }
     Invoking(const Invoking&) = delete;

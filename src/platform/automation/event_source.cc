@@ -7,6 +7,15 @@
 #include "guard.h"
 
 namespace pavex::automation {
+namespace {
+
+// What a sink returns is not looked at, nor what it throws.
+void invokeSink(IDispatch* sink, DISPID event, const DISPPARAMS& params) {
+  (void)guarded(
+      [&] { return sink->Invoke(event, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr); });
+}
+
+}  // namespace
 
 ConnectionPoint::ConnectionPoint(IUnknown& owner, const IID& eventIid)
     : owner_(owner), eventIid_(eventIid) {}
@@ -115,10 +124,20 @@ void ConnectionPoint::callSinks(DISPID event, std::span<Variant> rgvarg) {
   // copy of the list. A sink is kept alive while it runs by its connection,
   // which stays (marked unadvised) until the outermost call ends, so no
   // reference is taken per call.
-  const std::uint64_t end = nextCookie_ == 0 ? std::uint64_t{1} << 32 : nextCookie_;
   const DISPPARAMS params{rgvarg.data(), nullptr, static_cast<unsigned>(rgvarg.size()), 0};
-  std::uint32_t last = 0;
   ++firing_;
+  if (connections_.size() == 1) {
+    // One subscriber, the common case: the only one there can be to call.
+    if (!connections_.front().unadvised) invokeSink(connections_.front().sink.get(), event, params);
+  } else {
+    callEachSink(event, params);
+  }
+  if (--firing_ == 0 && unadvisedWhileFiring_ > 0) dropUnadvised();
+}
+
+void ConnectionPoint::callEachSink(DISPID event, const DISPPARAMS& params) {
+  const std::uint64_t end = nextCookie_ == 0 ? std::uint64_t{1} << 32 : nextCookie_;
+  std::uint32_t last = 0;
   for (;;) {
     const auto next = std::upper_bound(
         connections_.begin(), connections_.end(), last,
@@ -126,11 +145,8 @@ void ConnectionPoint::callSinks(DISPID event, std::span<Variant> rgvarg) {
     if (next == connections_.end() || next->cookie >= end) break;
     last = next->cookie;
     if (next->unadvised) continue;
-    IDispatch* const sink = next->sink.get();
-    (void)guarded(
-        [&] { return sink->Invoke(event, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr); });
+    invokeSink(next->sink.get(), event, params);
   }
-  if (--firing_ == 0 && unadvisedWhileFiring_ > 0) dropUnadvised();
 }
 
 void ConnectionPoint::dropUnadvised() {

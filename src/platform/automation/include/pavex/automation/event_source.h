@@ -76,6 +76,8 @@ class PAVEX_AUTOMATION_API ConnectionPoint final : public IConnectionPoint {
 
   // Calls every sink (see fire); the owner is referenced by the caller.
   void callSinks(DISPID event, std::span<Variant> rgvarg);
+  // Calls every sink advised before the call began, in turn (see callSinks).
+  void callEachSink(DISPID event, const DISPPARAMS& params);
   // Drops the connections unadvised while events were being raised.
   void dropUnadvised();
 

@@ -84,6 +84,35 @@ class PAVEX_AUTOMATION_API Variant {
     }
   }
 
+  // Makes this a VT_BOOL (true becomes VARIANT_TRUE), in place where it is
+  // one already.
+  void setBoolean(bool value) {
+    const VARIANT_BOOL bits = value ? VARIANT_TRUE : VARIANT_FALSE;
+    if (auto* held = std::get_if<Bool>(&value_)) {
+      held->value = bits;
+    } else {
+      value_.emplace<Bool>(Bool{bits});
+    }
+  }
+
+  // Makes this a copy of OTHER. A text goes into the storage of the text
+  // held already, uncompared (for values that change from call to call).
+  void assign(const Variant& other) {
+    const auto* text = std::get_if<std::u16string>(&other.value_);
+    auto* held = std::get_if<std::u16string>(&value_);
+    if (text && held) {
+      held->assign(*text);
+    } else {
+      *this = other;
+    }
+  }
+
+  // Whether this holds an object pointer (VT_DISPATCH or VT_UNKNOWN), even a null one.
+  bool holdsObject() const {
+    return std::holds_alternative<ComPtr<IDispatch>>(value_) ||
+           std::holds_alternative<ComPtr<IUnknown>>(value_);
+  }
+
   // The value of the kind that vt() names. REQUIRES: vt() is that kind.
   std::int16_t i2() const { return std::get<std::int16_t>(value_); }
   std::int32_t i4() const { return std::get<std::int32_t>(value_); }
