@@ -158,7 +158,13 @@ int32_t sysBufferTableGetData(int32_t hstmt, int32_t column, char* buffer) {
   });
 }
 
-int32_t zvz_GetValueView(int32_t hstmt, int32_t column, zvz_ValueView* view) {
+}  // extern "C"
+
+namespace {
+
+// zvz_GetValueView with the whole frame: traced, counted, every failure
+// recorded.
+[[gnu::noinline]] int32_t framedValueView(int32_t hstmt, int32_t column, zvz_ValueView* view) {
   return guarded(0, [&]() -> int32_t {
     // The read that sysBufferTableGetData makes, and traced as such.
     const Call call = Call::onStatement(hstmt, "sysBufferTableGetData", {numberArg(column)});
@@ -182,6 +188,37 @@ int32_t zvz_GetValueView(int32_t hstmt, int32_t column, zvz_ValueView* view) {
     }
     return call.succeeded() ? 1 : 0;
   });
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t zvz_GetValueView(int32_t hstmt, int32_t column, zvz_ValueView* view) {
+  // Most reads are neither traced nor counted, and find a value held as
+  // UTF-8: they take only what they need of the frame, the statement's
+  // look-up and the clearing of the last error. Every other read takes the
+  // whole frame from the start.
+  const int32_t read = guarded(-1, [&]() -> int32_t {
+    zavazaz::Globals& g = zavazaz::globals();
+    if (g.watched() || !view) [[unlikely]]
+      return -1;
+    const zavazaz::StatementEntry* entry = g.handles.statement(hstmt);
+    if (!entry) [[unlikely]]
+      return -1;
+    const std::string_view held = entry->backend->heldUtf8(column);
+    if (!held.data() || held.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        [[unlikely]] {
+      return -1;
+    }
+    *view = zvz_ValueView{held.empty() ? "" : held.data(), static_cast<int32_t>(held.size()),
+                          ZVZ_VIEW_UTF8};
+    entry->connection->lastError.clear();
+    return 1;
+  });
+  if (read >= 0) [[likely]]
+    return read;
+  return framedValueView(hstmt, column, view);
 }
 
 int32_t odbc_FreeStmtHandle(int32_t hstmt) {

@@ -92,6 +92,14 @@ class Statement {
     return Held::kValue;
   }
 
+  // The value of COLUMN of the current row, when the backend holds it as
+  // UTF-8 and can tell at once that the row and the column are there; valid
+  // as heldText's. Its data() is nullptr otherwise (no row, no such column,
+  // a value held otherwise), and the caller asks view(), which then reads
+  // the value from the start: a backend answers here only where asking
+  // twice reads nothing twice. This one never answers.
+  virtual std::string_view heldUtf8(int32_t /*column*/) noexcept { return {}; }
+
   // REQUIRES: as for text().
   // How the column's value is stored. This one can tell only NULL from the
   // rest, which it calls text; a backend that knows numbers says so.

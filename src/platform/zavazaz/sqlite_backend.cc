@@ -77,12 +77,15 @@ class SqliteStatement final : public Statement {
     return Value::kText;
   }
 
-  Held view(int32_t column, HeldText* text) override {
-    if (position_ != Position::kOnRow) return Held::kNoRow;
-    if (column < 1 || column > sqlite3_column_count(statement_.get())) return Held::kNoColumn;
-    text->wide = false;
-    (void)SqliteStatement::textView(column, &text->utf8);  // NULL reads as ""
-    return Held::kValue;
+  std::string_view heldUtf8(int32_t column) noexcept override {
+    sqlite3_stmt* statement = statement_.get();
+    if (position_ != Position::kOnRow || column < 1 || column > sqlite3_column_count(statement)) {
+      return {};
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column - 1));
+    if (!bytes) return std::string_view("", 0);  // NULL, or out of memory: read as ""
+    return std::string_view(bytes,
+                            static_cast<size_t>(sqlite3_column_bytes(statement, column - 1)));
   }
 
   ValueKind kind(int32_t column) override {
