@@ -274,20 +274,24 @@ Status OdbcConnection::refuseWhenLost() const {
   return Status::error(std::string(kLostReason));
 }
 
-Status OdbcConnection::watchTransaction(Status status) {
+Status OdbcConnection::watchTransaction(Status status, std::string_view sql) {
   if (!inTransaction_ || damage_ != Damage::kNone) return status;
   if (status.isOk() && probe_.tells == TransactionProbe::Tells::kWhichTransaction) return status;
   if (!status.isOk()) {
     (void)transactionLost();
     return status;
   }
-  // A statement that succeeded and ended the transaction: it goes on.
   std::string mark;
   if (!readTransactionMark(&mark).isOk()) {
     if (damage_ == Damage::kNone) damage_ = Damage::kTransactionLost;
+  } else if (mark != transactionMark_ && !server_->commitsFirst(sql)) {
+    // The server rolled the transaction back, though the statement
+    // succeeded: what came before it is gone.
+    damage_ = Damage::kTransactionLost;
   } else if (mark != transactionMark_) {
-    for (const std::string& sql : probe_.start) {
-      if (!OdbcStatement::run(dbc(), sql, &damage_).isOk() && damage_ == Damage::kNone) {
+    // A statement that committed the transaction first: it goes on.
+    for (const std::string& start : probe_.start) {
+      if (!OdbcStatement::run(dbc(), start, &damage_).isOk() && damage_ == Damage::kNone) {
         damage_ = Damage::kTransactionLost;
       }
     }

@@ -37,7 +37,9 @@
 // took it (a lost connection, a deadlock, a conflict at a Galera node), or
 // the server's own word (see TransactionProbe in odbc_server.h: read after a
 // failed statement, before the commit, and on MariaDB after every statement
-// of the transaction). From then on every statement fails, and the commit
+// of the transaction; a statement that succeeded and left no transaction
+// open lost it too, unless it ended it itself, see
+// OdbcServer::commitsFirst). From then on every statement fails, and the commit
 // fails and rolls back, whatever the driver would say: with autocommit off a
 // driver and a server quietly open a new transaction for the next statement,
 // whose commit would keep only the statements after the loss.
@@ -121,9 +123,10 @@ class OdbcConnection final : public Connection {
   // Before a statement of the caller's: a failure when it would run in a
   // lost transaction.
   Status refuseWhenLost() const;
-  // After a statement of the caller's that gave STATUS: inside a transaction,
-  // notes whether the server still holds it. Returns STATUS.
-  Status watchTransaction(Status status);
+  // After statement SQL (of the caller's, or the library's own when empty)
+  // gave STATUS: inside a transaction, notes whether the server still holds
+  // it. Returns STATUS.
+  Status watchTransaction(Status status, std::string_view sql = {});
   // Refuses SQL when it holds more than one statement, else stores it with
   // its LIKE patterns mended in *sent.
   Status prepare(std::string_view sql, std::string* sent) const;

@@ -126,7 +126,7 @@ Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* s
     pieces.cursors = &cursors_;
   }
   std::unique_ptr<OdbcStatement> opened;
-  if (Status status = watchTransaction(openResolved(sent, &opened, pieces)); !status.isOk()) {
+  if (Status status = watchTransaction(openResolved(sent, &opened, pieces), sent); !status.isOk()) {
     return status;
   }
   *statement = std::move(opened);
@@ -139,8 +139,10 @@ Status OdbcConnection::execute(std::string_view sql) {
   if (Status status = prepare(sql, &sent); !status.isOk()) return status;
   if (Status status = refuseWhenLost(); !status.isOk()) return status;
   settleCursors();
-  return watchTransaction(runResolved(
-      sent, [&](const std::string& text) { return OdbcStatement::run(dbc(), text, &damage_); }));
+  return watchTransaction(
+      runResolved(
+          sent, [&](const std::string& text) { return OdbcStatement::run(dbc(), text, &damage_); }),
+      sent);
 }
 
 }  // namespace zavazaz

@@ -1,6 +1,7 @@
 #include "odbc_server.h"
 
 #include "identifier.h"
+#include "sql_text.h"
 #include "utf8_locale.h"
 
 namespace zavazaz {
@@ -142,13 +143,20 @@ class MariaDbServer final : public OdbcServer {
     // Opened explicitly, the transaction shows in @@in_transaction from the
     // start. With autocommit off, the next statement after the server ended
     // it would open another one quietly, so the mark is read after every
-    // statement of the transaction: after a failed one, 0 means the server
-    // rolled it back; after one that succeeded, that the statement ended it
-    // itself (a definition of a table commits first, as this server always
-    // does), and the transaction goes on from there.
+    // statement of the transaction: 0 means the server rolled it back, also
+    // after a statement that succeeded (a Galera node rolls a transaction
+    // back when another node's commit conflicts with it, and the error may
+    // never reach the client), unless that statement ended it itself (see
+    // commitsFirst).
     return {{"Start Transaction"},
             "Select @@in_transaction",
             TransactionProbe::Tells::kWhetherOneIsOpen};
+  }
+
+  bool commitsFirst(std::string_view sql) const override {
+    const SqlText text(sql);
+    return text.beginsWith("Create") || text.beginsWith("Drop") || text.beginsWith("Alter") ||
+           text.beginsWith("Rename") || text.beginsWith("Truncate");
   }
 
   std::vector<std::string> greatestHeld(std::string_view column,

@@ -96,6 +96,11 @@ class OdbcServer {
 
   // How the library watches its transactions on this server.
   virtual TransactionProbe transactionProbe() const = 0;
+  // Whether statement SQL, run inside a transaction, first commits it as the
+  // server always does (MariaDB: a definition of a table), so that the
+  // transaction is over after it without being lost. Any other statement
+  // after which the server holds no transaction lost it.
+  virtual bool commitsFirst(std::string_view /*sql*/) const { return false; }
   // Inside a transaction: the queries that read the greatest number of
   // COLUMN in TABLE (plain identifiers) and hold it until the transaction
   // ends, the last one giving the number. Another transaction that runs

@@ -561,10 +561,14 @@ TEST_P(ServerTest, ATransactionCoversBothDatabases) {
 
 // The server ends the transaction between two statements, and the next
 // statement would open a new one quietly, whose commit kept only what came
-// after: MariaDB rolls it back whole when a lock wait times out (with
-// innodb_rollback_on_timeout, as its test server runs), and a statement of
-// the caller's ends it on PostgreSQL. The caller goes on as if nothing had
-// happened; the commit fails, and nothing of the transaction is kept.
+// after. Either a statement fails and takes the transaction with it: MariaDB
+// rolls it back whole when a lock wait times out (with
+// innodb_rollback_on_timeout, as its test server runs). Or a statement
+// succeeds, yet the transaction is gone after it: a Rollback of the
+// caller's, and on a Galera node a conflicting commit of another node's,
+// which rolls the transaction back while its statement ends well. The
+// caller goes on as if nothing had happened; the commit fails, and nothing
+// of the transaction is kept.
 TEST_P(ServerTest, ATransactionTheServerEndedCannotBeCommitted) {
   const bool mariaDb = std::string(GetParam().name) == "MariaDb";
   const std::string data = table("DATA");
@@ -575,31 +579,41 @@ TEST_P(ServerTest, ATransactionTheServerEndedCannotBeCommitted) {
     return odbc_ExecSQL(
         hdbc, ("Insert Into " + data + " Values (" + std::to_string(value) + ")").c_str());
   };
-  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1) << zvz_LastError(hdbc_);
-  ASSERT_EQ(insert(hdbc_, 1), 1) << zvz_LastError(hdbc_);
-  if (mariaDb) {
-    exec(nullptr, "Set Session innodb_lock_wait_timeout = 1");
-    ASSERT_EQ(odbc_BeginTrans(other), 1) << zvz_LastError(other);
-    ASSERT_EQ(insert(other, 5), 1) << zvz_LastError(other);
-    EXPECT_EQ(insert(hdbc_, 5), 0);  // waits for the other's lock, then times out
-    ASSERT_EQ(odbc_RollbackTrans(other), 1) << zvz_LastError(other);
-    // Nothing of a lost transaction runs any more.
-    EXPECT_EQ(insert(hdbc_, 2), 0);
+  enum class Ending { kLockWaitTimedOut, kRollbackStatement };
+  for (const Ending ending : {Ending::kLockWaitTimedOut, Ending::kRollbackStatement}) {
+    if (ending == Ending::kLockWaitTimedOut && !mariaDb) continue;
+    SCOPED_TRACE(ending == Ending::kLockWaitTimedOut ? "a lock wait timed out"
+                                                     : "a Rollback statement");
+    exec(other, nullptr, "Delete From " + data);
+    ASSERT_EQ(odbc_BeginTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+    ASSERT_EQ(insert(hdbc_, 1), 1) << zvz_LastError(hdbc_);
+    if (ending == Ending::kLockWaitTimedOut) {
+      exec(nullptr, "Set Session innodb_lock_wait_timeout = 1");
+      ASSERT_EQ(odbc_BeginTrans(other), 1) << zvz_LastError(other);
+      ASSERT_EQ(insert(other, 5), 1) << zvz_LastError(other);
+      EXPECT_EQ(insert(hdbc_, 5), 0);  // waits for the other's lock, then times out
+      ASSERT_EQ(odbc_RollbackTrans(other), 1) << zvz_LastError(other);
+    } else {
+      ASSERT_EQ(odbc_ExecSQL(hdbc_, "Rollback"), 1) << zvz_LastError(hdbc_);
+    }
+    // Where the library asks the server after every statement (MariaDB),
+    // nothing of a lost transaction runs any more.
+    const int32_t afterTheLoss = insert(hdbc_, 2);
+    if (mariaDb) {
+      EXPECT_EQ(afterTheLoss, 0);
+      EXPECT_NE(std::string(zvz_LastError(hdbc_)).find("transaction was lost"), std::string::npos)
+          << zvz_LastError(hdbc_);
+    }
+    EXPECT_EQ(odbc_CommitTrans(hdbc_), 0);
     EXPECT_NE(std::string(zvz_LastError(hdbc_)).find("transaction was lost"), std::string::npos)
         << zvz_LastError(hdbc_);
-  } else {
-    ASSERT_EQ(odbc_ExecSQL(hdbc_, "Rollback"), 1) << zvz_LastError(hdbc_);
-    (void)insert(hdbc_, 2);
+    EXPECT_EQ(query(other, "Select Count(*) From TESK_DATA." + data, 1), Rows{{"0"}});
+    // The connection goes on.
+    ASSERT_EQ(odbc_BeginTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+    ASSERT_EQ(insert(hdbc_, 3), 1) << zvz_LastError(hdbc_);
+    ASSERT_EQ(odbc_CommitTrans(hdbc_), 1) << zvz_LastError(hdbc_);
+    EXPECT_EQ(query(other, "Select A From TESK_DATA." + data, 1), Rows{{"3"}});
   }
-  EXPECT_EQ(odbc_CommitTrans(hdbc_), 0);
-  EXPECT_NE(std::string(zvz_LastError(hdbc_)).find("transaction was lost"), std::string::npos)
-      << zvz_LastError(hdbc_);
-  EXPECT_EQ(query(other, "Select Count(*) From TESK_DATA." + data, 1), Rows{{"0"}});
-  // The connection goes on.
-  ASSERT_EQ(odbc_BeginTrans(hdbc_), 1) << zvz_LastError(hdbc_);
-  ASSERT_EQ(insert(hdbc_, 3), 1) << zvz_LastError(hdbc_);
-  ASSERT_EQ(odbc_CommitTrans(hdbc_), 1) << zvz_LastError(hdbc_);
-  EXPECT_EQ(query(other, "Select A From TESK_DATA." + data, 1), Rows{{"3"}});
 }
 
 // Doubling apostrophes is the whole quoting rule on every server, and a

@@ -28,6 +28,9 @@ class SqlText {
   // view, index or trigger, when it is bare and the object is not TEMP.
   std::optional<size_t> createdName() const;
 
+  // Whether the statement's first word is WORD (in any case).
+  bool beginsWith(std::string_view word) const { return isWord(0, word); }
+
   // The name at token position TOKEN, unquoted.
   std::string name(size_t token) const;
 
