@@ -51,6 +51,17 @@ chosen_in() {
     sed 's/"key":"\([^"]*\)".*"tag":\(.*\)/\1 \2/'
 }
 
+# For the report of a failed round: each user's lines from the first
+# transaction on: the library calls of the save (traced) and what the host
+# printed besides.
+what_the_users_did() {
+  local user
+  for user in 1 2; do
+    echo "user $user, on node $user:"
+    sed -n '/"odbc_BeginTrans"/,$p' "user$user.out" | grep -v '^\["done",{' | cut -c1-300
+  done
+}
+
 expected=()
 first_failures=0 second_failures=0 resaved=0
 for round in $(seq 1 "$rounds"); do
@@ -63,6 +74,7 @@ for round in $(seq 1 "$rounds"); do
     cat >"user$user.jsonl" <<SCRIPT
 ["connect", "${!target}"]
 ["create"]
+["trace", true]
 ["Init", 1]
 ["AddChooseItem", "CONTRACT", "合同"]
 ["hold", "$held", $at]
@@ -109,7 +121,8 @@ SCRIPT
     [ "$got" = "$want" ] || fail "round $round, node $node holds
 $got
 where the saves that reported success hold
-$want"
+$want
+$(what_the_users_did)"
   done
 done
 echo "$rounds rounds: $first_failures saves refused at the first attempt and saved again," \
