@@ -85,8 +85,14 @@ void FrmState::onLoad() {
 void FrmState::RefreshImage() {
   const float hundredths = currentHundredths(desktop_);
   // A reading below the last tick plus 5.5 rounds to at most 5 more: no
-  // move, so the rounding is left out of the calls that only read the time.
+  // move, so the calls that only read the time end here.
   if (static_cast<double>(hundredths) < lngLastTick + (kHundredthsPerStep + 0.5)) return;
+  advanceBy(hundredths);
+}
+
+// Out of line, so that the readings that move nothing stay a handful of
+// instructions.
+[[gnu::noinline]] void FrmState::advanceBy(float hundredths) {
   const std::int32_t now = tickOf(hundredths);
   const std::int32_t elapsed = now - lngLastTick;
   if (elapsed <= kHundredthsPerStep) return;

@@ -36,6 +36,9 @@ class FrmState : public ui::Form {
   void RefreshImage();
 
  private:
+  // The rest of RefreshImage once a move may be due.
+  void advanceBy(float hundredths);
+
   // The desktop of the thread that made it, whose timer it reads: kept,
   // since RefreshImage runs before every value a search reads.
   ui::Desktop& desktop_;
