@@ -145,6 +145,31 @@ TEST(VariantTest, SwapTextTradesTheTextHeldForTheOneGiven) {
   }
 }
 
+TEST(VariantTest, AssignAndSetBooleanMakeTheValueGivenWhateverWasHeld) {
+  const Variant kinds[] = {Variant(),
+                           Variant::null(),
+                           Variant(std::int32_t{7}),
+                           Variant(2.5),
+                           Variant::boolean(true),
+                           Variant::boolean(false),
+                           Variant(u"a longer text than fits inline, 合同"),
+                           Variant(u"x"),
+                           Variant(static_cast<IUnknown*>(nullptr))};
+  for (const Variant& before : kinds) {
+    for (const Variant& given : kinds) {
+      Variant v = before;
+      v.assign(given);
+      EXPECT_EQ(v, given);
+      EXPECT_EQ(v.holdsObject(), given.vt() == VT_UNKNOWN);
+    }
+    for (const bool value : {true, false}) {
+      Variant v = before;
+      v.setBoolean(value);
+      EXPECT_EQ(v, Variant::boolean(value));
+    }
+  }
+}
+
 TEST(ChangeTypeTest, NullOutIsRefused) {
   EXPECT_EQ(changeType(Variant(), VT_I4, nullptr), E_POINTER);
 }

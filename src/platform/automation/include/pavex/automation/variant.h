@@ -96,15 +96,20 @@ class PAVEX_AUTOMATION_API Variant {
   }
 
   // Makes this a copy of OTHER. A text goes into the storage of the text
-  // held already, uncompared (for values that change from call to call).
+  // held already, uncompared (for values that change from call to call),
+  // and a boolean in place.
   void assign(const Variant& other) {
-    const auto* text = std::get_if<std::u16string>(&other.value_);
-    auto* held = std::get_if<std::u16string>(&value_);
-    if (text && held) {
-      held->assign(*text);
-    } else {
-      *this = other;
+    if (other.value_.index() == value_.index()) {
+      if (const auto* text = std::get_if<std::u16string>(&other.value_)) {
+        std::get<std::u16string>(value_).assign(*text);
+        return;
+      }
+      if (const auto* boolean = std::get_if<Bool>(&other.value_)) {
+        std::get<Bool>(value_) = *boolean;
+        return;
+      }
     }
+    *this = other;
   }
 
   // Whether this holds an object pointer (VT_DISPATCH or VT_UNKNOWN), even a null one.
