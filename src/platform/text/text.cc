@@ -13,44 +13,34 @@
 #include <cstring>
 #include <mutex>
 
+#include "utf8_decoder.h"
+
 namespace pavex::text {
 
-void fromUtf8(std::string_view utf8, std::u16string* out) {
-  // A UTF-8 byte never makes more than one UTF-16 unit (four bytes make two),
-  // so the output fits in as many units as the input has bytes.
-  out->resize(utf8.size());
-  char16_t* d = out->data();
-  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-  const int32_t length = static_cast<int32_t>(utf8.size());
-  int32_t i = 0;
-  while (i < length) {
-    if (s[i] < 0x80) {  // The common cases, kept out of the decoder.
-      *d++ = static_cast<char16_t>(s[i++]);
-      continue;
-    }
-    if ((s[i] & 0xF0) == 0xE0 && i + 2 < length && (s[i + 1] & 0xC0) == 0x80 &&
-        (s[i + 2] & 0xC0) == 0x80) {
-      // Three bytes: the Chinese text of the component's users. Overlong
-      // forms and surrogates go to the decoder, which replaces them.
-      const char16_t c = static_cast<char16_t>(((s[i] & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) |
-                                               (s[i + 2] & 0x3F));
-      if (c >= 0x800 && !U16_IS_SURROGATE(c)) {
-        *d++ = c;
-        i += 3;
-        continue;
-      }
-    }
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) c = 0xFFFD;
-    if (c <= 0xFFFF) {
-      *d++ = static_cast<char16_t>(c);
-    } else {
-      *d++ = static_cast<char16_t>(U16_LEAD(c));
-      *d++ = static_cast<char16_t>(U16_TRAIL(c));
-    }
+namespace {
+
+void decode(std::string_view utf8, internal::AtNul atNul, std::u16string* out) {
+  const internal::Decoder decoder = internal::bestDecoder();
+  // A short text is decoded on the stack and copied: cheaper than the fill
+  // with which a string grows to the room the decoder needs.
+  constexpr std::size_t kShort = 512;
+  if (utf8.size() + internal::kDecodeSlack <= kShort) {
+    char16_t units[kShort];
+    out->assign(units, decoder(utf8.data(), utf8.size(), units, atNul));
+    return;
   }
-  out->resize(static_cast<size_t>(d - out->data()));
+  out->resize(utf8.size() + internal::kDecodeSlack);
+  out->resize(decoder(utf8.data(), utf8.size(), out->data(), atNul));
+}
+
+}  // namespace
+
+void fromUtf8(std::string_view utf8, std::u16string* out) {
+  decode(utf8, internal::AtNul::kDecode, out);
+}
+
+void fromUtf8BeforeNul(std::string_view utf8, std::u16string* out) {
+  decode(utf8, internal::AtNul::kStop, out);
 }
 
 std::u16string fromUtf8(std::string_view utf8) {

@@ -1,10 +1,10 @@
 #include "pavex/text/text.h"
 
 #include <gtest/gtest.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <random>
+
+#include "icu_decoding_for_tests.h"
 
 namespace pavex::text {
 namespace {
@@ -32,25 +32,6 @@ TEST(Text, IllFormedUtf8BecomesReplacementCharacter) {
                      "b"),
             u"a\uFFFDb");
   EXPECT_EQ(toUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
-}
-
-// ICU's decoder, character by character, as the reference.
-std::u16string DecodedByIcu(const std::string& utf8) {
-  std::u16string out;
-  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-  const int32_t length = static_cast<int32_t>(utf8.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) c = 0xFFFD;
-    if (c <= 0xFFFF) {
-      out.push_back(static_cast<char16_t>(c));
-    } else {
-      out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-      out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-    }
-  }
-  return out;
 }
 
 TEST(Text, Utf8DecodingAgreesWithIcuOnAnyBytes) {

@@ -20,6 +20,9 @@ std::string toUtf8(std::u16string_view utf16);
 // enough.
 void fromUtf8(std::string_view utf8, std::u16string* out);
 void toUtf8(std::u16string_view utf16, std::string* out);
+// fromUtf8 of the text before the first NUL byte of UTF8 (all of it if none):
+// one pass where a search and a decoding would be two.
+void fromUtf8BeforeNul(std::string_view utf8, std::u16string* out);
 
 // The narrow text of the database-access library. It is UTF-8 unless the
 // current locale's codeset is another one other than plain ASCII (the "C"
