@@ -207,6 +207,13 @@ TEST(FetchBuffer, ReadsEveryValueAsTheBufferedReadGivesIt) {
       {"a cut sequence at the buffer's end",
        "'" + std::string(4095, 'x') + "' || Cast(x'E4B8' As Text)"},
       {"only blanks", "'     '"},
+      {"blanks, a NUL and more text", "'   ' || char(0) || '  x'"},
+      {"a cut sequence before a NUL", "Cast(x'20E4B800E4B8AD20' As Text)"},
+      {"Chinese and ASCII with blanks at both ends", "'  项目 alpha 采购会议 zone报告   '"},
+      {"1024 bytes ending in blanks",
+       "'" + std::string(1000, 'x') + "' || '" + std::string(24, ' ') + "'"},
+      {"1025 bytes, a NUL past the 1024th",
+       "'项' || '" + std::string(1020, 'x') + "' || char(0) || 'y'"},
       {"a number", "2.5"},
   };
   const auto dir = TestFolder("pavex-dbaccess-view-test");

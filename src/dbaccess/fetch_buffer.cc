@@ -28,6 +28,12 @@ bool holdsSurrogate(std::u16string_view text) {
   return false;
 }
 
+void trimTrailingBlanks(std::u16string* text) {
+  std::size_t end = text->size();
+  while (end > 0 && (*text)[end - 1] == u' ') --end;
+  text->resize(end);
+}
+
 }  // namespace
 
 std::int32_t FetchBuffer::fetch(std::int32_t hstmt, std::int32_t column) {
@@ -44,15 +50,27 @@ std::int32_t FetchBuffer::fetch(std::int32_t hstmt, std::int32_t column) {
   return result;
 }
 
-void FetchBuffer::takeUtf8(std::string_view value) {
+void FetchBuffer::takeUtf8(std::string_view value) { takeUtf8Value(value, &value_); }
+
+void takeUtf8Value(std::string_view value, std::u16string* out) {
   // What the buffer would hold of it: no more than its bytes, cut at a
-  // character boundary, up to a NUL, and then no more than 1024 characters
-  // (fewer bytes than characters need no count).
-  if (value.size() > kBytes) value = value.substr(0, text::utf8FittingLength(value, kBytes));
+  // character boundary, up to a NUL, and then no more than 1024 characters.
+  // A value of no more than 1024 bytes needs neither count: it is decoded
+  // up to its NUL in one pass, and its blanks (in UTF-8 the byte 0x20 and
+  // nothing else makes U+0020) trimmed off its ends.
+  if (value.size() <= FetchBuffer::kCharacters) {
+    const std::size_t first = value.find_first_not_of(' ');
+    text::fromUtf8BeforeNul(
+        first == std::string_view::npos ? std::string_view() : value.substr(first), out);
+    trimTrailingBlanks(out);
+    return;
+  }
+  if (value.size() > FetchBuffer::kBytes)
+    value = value.substr(0, text::utf8FittingLength(value, FetchBuffer::kBytes));
   value = value.substr(0, value.find('\0'));
-  if (value.size() > kCharacters)
-    value = value.substr(0, text::utf8PrefixLength(value, kCharacters));
-  text::fromUtf8(withoutBlanks(value), &value_);
+  if (value.size() > FetchBuffer::kCharacters)
+    value = value.substr(0, text::utf8PrefixLength(value, FetchBuffer::kCharacters));
+  text::fromUtf8(withoutBlanks(value), out);
 }
 
 void FetchBuffer::takeUtf16(std::u16string_view value) {

@@ -47,6 +47,11 @@ class FetchBuffer {
   std::string utf8_;  // of a wide value that takes the UTF-8 road
 };
 
+// The text the buffer holds of VALUE, UTF-8 as the library holds it, into
+// *out (whose storage it keeps): its first 1024 characters within the
+// buffer's bytes, up to a NUL, less leading and trailing blanks.
+void takeUtf8Value(std::string_view value, std::u16string* out);
+
 // CutAtNull: the text before the first NUL (all of it if none), without
 // leading and trailing U+0020 blanks.
 std::u16string cutAtNull(std::u16string_view buffer);
