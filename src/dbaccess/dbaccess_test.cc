@@ -61,6 +61,56 @@ TEST(CutAtNull, CutsAtNulAndTrimsBlanksOnly) {
   }
 }
 
+std::u16string repeated(std::u16string_view piece, int times) {
+  std::u16string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// A wide value is taken as its UTF-8 form would be, whatever its units:
+// where the text before its NUL has no surrogate and fits, without that
+// road.
+TEST(FetchBuffer, TakesAWideValueAsItsUtf8FormWouldBeTaken) {
+  const std::u16string nul(1, u'\0');
+  const struct {
+    const char* name;
+    std::u16string value;
+  } rows[] = {
+      {"empty", u""},
+      {"only blanks", u"    "},
+      {"blanks around", u"  合同 alpha  "},
+      {"a NUL inside", u" ab " + nul + u" cd"},
+      {"a NUL first", nul + u"ab"},
+      {"a pair", u"x\U0001F600y "},
+      {"a lone high surrogate", u"x\xD800y"},
+      {"a lone low surrogate at the end", u"xy \xDC00"},
+      {"a lone surrogate after the NUL", u"ab " + nul + u"\xD800"},
+      {"a lone surrogate before the NUL", u"\xDBFF " + nul + u"x"},
+      {"1024 units", repeated(u"合", 1024)},
+      {"1025 units", repeated(u"合", 1025)},
+      {"1025 units, a NUL at the 1025th", repeated(u"合", 1024) + nul},
+      {"2000 units, a NUL at the 1000th", repeated(u"x", 999) + nul + repeated(u"y", 1000)},
+      {"1030 pairs", repeated(u"\U00020000", 1030)},
+      {"blanks and then 1024 units", repeated(u" ", 10) + repeated(u"x", 1024)},
+  };
+  std::u16string out, expected;
+  std::string utf8, scratch;
+  for (const auto& row : rows) {
+    for (std::size_t length = 0; length <= std::min<std::size_t>(row.value.size(), 20); ++length) {
+      // Every short start too, so that the stops meet every place of a
+      // block of units.
+      const std::u16string_view value =
+          length < 20 ? std::u16string_view(row.value).substr(0, length) : row.value;
+      SCOPED_TRACE(std::string(row.name) + " " + std::to_string(value.size()));
+      text::toUtf8(value, &utf8);
+      takeUtf8Value(utf8, &expected);
+      out = u"what the buffer held before";
+      takeUtf16Value(value, &out, &scratch);
+      EXPECT_TRUE(out == expected);
+    }
+  }
+}
+
 TEST(FetchBuffer, NewBufferIsEmptyAndValuesAreCutAtNullAndTrimmed) {
   const auto dir = TestFolder("pavex-dbaccess-test");
   std::filesystem::remove_all(dir);
@@ -113,12 +163,6 @@ TEST(FetchBuffer, EveryFetchHasTheWholeBufferWhateverTheLastOneWrote) {
   stmt.reset();
   zvz_Disconnect(hdbc);
   std::filesystem::remove_all(dir);
-}
-
-std::u16string repeated(std::u16string_view piece, int times) {
-  std::u16string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
 }
 
 struct LengthRow {

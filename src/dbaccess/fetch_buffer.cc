@@ -11,21 +11,14 @@ FetchBuffer::FetchBuffer() { narrow_[0] = '\0'; }
 
 namespace {
 
-// In UTF-8 a blank is the byte 0x20 and nothing else makes U+0020, so the
-// blanks are cut before the value is decoded.
-std::string_view withoutBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Whether TEXT holds a surrogate, paired or not: only such a text may change
-// on its way through UTF-8 (a lone half becomes U+FFFD).
-bool holdsSurrogate(std::u16string_view text) {
-  for (const char16_t unit : text) {
-    if (unit >= 0xD800 && unit <= 0xDFFF) return true;
-  }
-  return false;
+// TEXT less leading and trailing blanks (U+0020 only). In UTF-8 a blank is
+// the byte 0x20 and nothing else makes U+0020, so the blanks of a UTF-8
+// value are cut before it is decoded.
+template <typename Char>
+std::basic_string_view<Char> withoutBlanks(std::basic_string_view<Char> text) {
+  const std::size_t first = text.find_first_not_of(Char(' '));
+  if (first == std::basic_string_view<Char>::npos) return {};
+  return text.substr(first, text.find_last_not_of(Char(' ')) - first + 1);
 }
 
 void trimTrailingBlanks(std::u16string* text) {
@@ -73,21 +66,20 @@ void takeUtf8Value(std::string_view value, std::u16string* out) {
   text::fromUtf8(withoutBlanks(value), out);
 }
 
-void FetchBuffer::takeUtf16(std::u16string_view value) {
-  // A text of no more than 1024 units without surrogates is no more than
-  // 1024 characters of at most three UTF-8 bytes each: it fits the buffer
-  // and comes back from UTF-8 as it was. Any other takes the UTF-8 road.
-  if (value.size() > kCharacters || holdsSurrogate(value)) {
-    text::toUtf8(value, &utf8_);
-    return takeUtf8(utf8_);
+void FetchBuffer::takeUtf16(std::u16string_view value) { takeUtf16Value(value, &value_, &utf8_); }
+
+void takeUtf16Value(std::u16string_view value, std::u16string* out, std::string* utf8) {
+  // A text whose units before its NUL are no more than 1024 and no
+  // surrogate is no more than 1024 characters of at most three UTF-8 bytes
+  // each: it fits the buffer and would come back from UTF-8 as it was. Any
+  // other takes the UTF-8 road (where a lone surrogate becomes U+FFFD).
+  const std::size_t span =
+      text::utf16SpanWithoutNulOrSurrogate(value.substr(0, FetchBuffer::kCharacters + 1));
+  if (span > FetchBuffer::kCharacters || (span < value.size() && value[span] != u'\0')) {
+    text::toUtf8(value, utf8);
+    return takeUtf8Value(*utf8, out);
   }
-  value = value.substr(0, value.find(u'\0'));
-  const std::size_t first = value.find_first_not_of(u' ');
-  if (first == std::u16string_view::npos) {
-    value_.clear();
-    return;
-  }
-  value_.assign(value.substr(first, value.find_last_not_of(u' ') - first + 1));
+  out->assign(withoutBlanks(value.substr(0, span)));
 }
 
 std::int32_t FetchBuffer::fetchNarrow(std::int32_t hstmt, std::int32_t column) {
@@ -119,12 +111,7 @@ void cutAtNull(std::u16string* text) {
 }
 
 std::u16string cutAtNull(std::u16string_view buffer) {
-  const std::size_t nul = buffer.find(u'\0');
-  if (nul != std::u16string_view::npos) buffer = buffer.substr(0, nul);
-  const std::size_t first = buffer.find_first_not_of(u' ');
-  if (first == std::u16string_view::npos) return {};
-  const std::size_t last = buffer.find_last_not_of(u' ');
-  return std::u16string(buffer.substr(first, last - first + 1));
+  return std::u16string(withoutBlanks(buffer.substr(0, buffer.find(u'\0'))));
 }
 
 }  // namespace pavex::dbaccess

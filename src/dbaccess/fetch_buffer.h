@@ -51,6 +51,9 @@ class FetchBuffer {
 // *out (whose storage it keeps): its first 1024 characters within the
 // buffer's bytes, up to a NUL, less leading and trailing blanks.
 void takeUtf8Value(std::string_view value, std::u16string* out);
+// The same of a UTF-16 value (an ODBC driver's wide text), with *utf8 as
+// room for the value's way through UTF-8 where it takes that road.
+void takeUtf16Value(std::u16string_view value, std::u16string* out, std::string* utf8);
 
 // CutAtNull: the text before the first NUL (all of it if none), without
 // leading and trailing U+0020 blanks.

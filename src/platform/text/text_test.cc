@@ -56,6 +56,21 @@ TEST(Text, Utf8DecodingAgreesWithIcuOnAnyBytes) {
   }
 }
 
+TEST(Text, SpanWithoutNulOrSurrogateStopsAtTheFirstOfThem) {
+  const char16_t stops[] = {u'\0', u'\xD800', u'\xDBFF', u'\xDC00', u'\xDFFF'};
+  const char16_t others[] = {u'a', u'\xD7FF', u'\xE000', u'\xFFFF', u'\x0100', u'\xF800'};
+  for (std::size_t at = 0; at < 40; ++at) {
+    for (const char16_t other : others) {
+      const std::u16string plain(at, other);
+      EXPECT_EQ(utf16SpanWithoutNulOrSurrogate(plain), at);
+      for (const char16_t stop : stops) {
+        const std::u16string text = plain + stop + std::u16string(17, u'\0');
+        EXPECT_EQ(utf16SpanWithoutNulOrSurrogate(text), at) << at << " " << int(stop);
+      }
+    }
+  }
+}
+
 TEST(Text, PrefixesOfCharactersNeverSplitOne) {
   struct Row {
     std::u16string text;

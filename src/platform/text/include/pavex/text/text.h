@@ -45,6 +45,10 @@ std::size_t utf16PrefixLength(std::u16string_view utf16, std::size_t count);
 // sequence counts as a character of one byte.
 std::size_t utf8FittingLength(std::string_view utf8, std::size_t limit);
 
+// The length of the start of UTF16 before its first U+0000 or surrogate
+// (paired or not): all of it when it holds neither.
+std::size_t utf16SpanWithoutNulOrSurrogate(std::u16string_view utf16);
+
 // Upper case by the simple (one to one) Unicode case mapping, the same in
 // every locale. The result has the same length in UTF-16 code units whenever
 // the mapping stays within one plane, which it does for every assigned letter.
