@@ -1,6 +1,7 @@
 // The decoding of a fetched value into the component's text, on the values
 // of the bench's data set: each decoder alone, and the whole take of a value
-// as the fetch buffer holds it (cut, NUL, blanks, decoding).
+// as the fetch buffer holds it (cut, NUL, blanks, decoding), in UTF-8 and
+// in UTF-16.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -65,10 +66,26 @@ void TakeUtf8Value(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Values().size()));
 }
 
+// The same values as an ODBC driver's wide text.
+void TakeUtf16Value(benchmark::State& state) {
+  std::vector<std::u16string> values;
+  for (const std::string& value : Values()) values.push_back(text::fromUtf8(value));
+  std::u16string out;
+  std::string utf8;
+  for (auto _ : state) {
+    for (const std::u16string& value : values) {
+      dbaccess::takeUtf16Value(value, &out, &utf8);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+
 BENCHMARK_CAPTURE(Decode, scalar, text::internal::decodeScalar);
 BENCHMARK_CAPTURE(Decode, vector, text::internal::vectorDecoder());
 BENCHMARK(FromUtf8);
 BENCHMARK(TakeUtf8Value);
+BENCHMARK(TakeUtf16Value);
 
 }  // namespace
 }  // namespace pavex::bench
