@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "icu_decoding_for_tests.h"
+#include "testing/decoded_by_icu.h"
 
 namespace pavex::text {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "icu_decoding_for_tests.h"
+#include "testing/decoded_by_icu.h"
 
 namespace pavex::text::internal {
 namespace {
