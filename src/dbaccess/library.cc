@@ -30,21 +30,6 @@ std::int32_t Library::getData(std::int32_t hstmt, std::int32_t column, char* buf
   return sysBufferTableGetData(hstmt, column, buffer);
 }
 
-std::int32_t Library::getValueView(std::int32_t hstmt, std::int32_t column, ValueView* view) {
-  zvz_ValueView held{};
-  const std::int32_t result = zvz_GetValueView(hstmt, column, &held);
-  const auto units = static_cast<std::size_t>(held.length);
-  view->wide = held.encoding == ZVZ_VIEW_UTF16;
-  if (view->wide) {
-    view->utf8 = {};
-    view->utf16 = std::u16string_view(static_cast<const char16_t*>(held.text), units);
-  } else {
-    view->utf8 = std::string_view(static_cast<const char*>(held.text), units);
-    view->utf16 = {};
-  }
-  return result;
-}
-
 std::int32_t Library::freeStatement(std::int32_t hstmt) { return odbc_FreeStmtHandle(hstmt); }
 
 std::int32_t Library::execStatement(std::int32_t hdbc, std::u16string_view sql) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "zavazaz/zavazaz.h"
+
 namespace pavex::dbaccess {
 
 // What the last failure of a library call on a connection means.
@@ -83,5 +85,22 @@ class [[nodiscard]] Statement {
  private:
   std::int32_t hstmt_;
 };
+
+// Inline: the component reads every value through it.
+inline std::int32_t Library::getValueView(std::int32_t hstmt, std::int32_t column,
+                                          ValueView* view) {
+  zvz_ValueView held{};
+  const std::int32_t result = zvz_GetValueView(hstmt, column, &held);
+  const auto units = static_cast<std::size_t>(held.length);
+  view->wide = held.encoding == ZVZ_VIEW_UTF16;
+  if (view->wide) {
+    view->utf8 = {};
+    view->utf16 = std::u16string_view(static_cast<const char16_t*>(held.text), units);
+  } else {
+    view->utf8 = std::string_view(static_cast<const char*>(held.text), units);
+    view->utf16 = {};
+  }
+  return result;
+}
 
 }  // namespace pavex::dbaccess
