@@ -99,6 +99,15 @@ class OdbcStatement final : public Statement {
   // A value of a block as the driver wrote it there; any other as textView
   // gives it.
   Value heldText(int32_t column, HeldText* text) override;
+  // A block's narrow value of the current row, as heldText gives it; any
+  // other (wide, read by SQLGetData, NULL) takes the library's full read.
+  std::string_view heldUtf8(int32_t column) noexcept override {
+    if (position_ != Position::kOnRow || column < 1 || column > columns_) return {};
+    const auto c = static_cast<size_t>(column - 1);
+    if (c >= held_.size() || !held_[c] || held_[c]->wide) return {};
+    const std::string_view utf8 = held_[c]->utf8;
+    return utf8.data() ? utf8 : std::string_view("", 0);
+  }
   // By the column's SQL type; a NUMERIC or DECIMAL value is an integer when
   // its text is a whole number.
   ValueKind kind(int32_t column) override;
