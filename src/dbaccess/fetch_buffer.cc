@@ -30,9 +30,16 @@ void trimTrailingBlanks(std::u16string* text) {
 }  // namespace
 
 std::int32_t FetchBuffer::fetch(std::int32_t hstmt, std::int32_t column) {
+  startRow();
+  return fetchOfRow(hstmt, column);
+}
+
+void FetchBuffer::startRow() { rowIsUtf8_ = text::narrowIsUtf8(); }
+
+std::int32_t FetchBuffer::fetchOfRow(std::int32_t hstmt, std::int32_t column) {
   // Where narrow text is another codeset than UTF-8 the value takes the
   // library's narrow form on its way, as the buffer has always held it.
-  if (!text::narrowIsUtf8()) return fetchNarrow(hstmt, column);
+  if (!rowIsUtf8_) return fetchNarrow(hstmt, column);
   ValueView view;
   const std::int32_t result = Library::getValueView(hstmt, column, &view);
   if (view.wide) {

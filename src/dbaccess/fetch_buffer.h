@@ -25,6 +25,13 @@ class FetchBuffer {
   // buffer. Returns the library's result (nonzero: a value was written).
   std::int32_t fetch(std::int32_t hstmt, std::int32_t column);
 
+  // The same for the values of a row read one after another, as a search
+  // reads millions of them: the codeset of narrow text, which decides how a
+  // value is read, is asked once when the row starts (startRow) instead of at
+  // every value.
+  void startRow();
+  std::int32_t fetchOfRow(std::int32_t hstmt, std::int32_t column);
+
   // CutAtNull of the buffer: the text before its first NUL, less leading and
   // trailing blanks (U+0020 only). Empty for a new buffer.
   const std::u16string& value() const { return value_; }
@@ -39,6 +46,7 @@ class FetchBuffer {
   // The read through the buffer, in the library's narrow codeset.
   std::int32_t fetchNarrow(std::int32_t hstmt, std::int32_t column);
 
+  bool rowIsUtf8_ = true;  // narrow text was UTF-8 when the row started
   char narrow_[kBytes + 1];
   // The bytes at the start of narrow_ that the last fetch wrote (its value
   // and NUL): all the others are still blanks.

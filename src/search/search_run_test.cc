@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "pavex/ui/desktop.h"
 #include "pavex/ui/platform.h"
+#include "platform/zavazaz/testing/test_locale.h"
 #include "search/stop_flag.h"
 #include "search/testing/search_test_fixture.h"
 #include "zavazaz/zavazaz.h"
@@ -151,6 +153,28 @@ TEST_F(SearchRunTest, DatabaseKinds) {
     }
     expectCleanEnd();
   }
+}
+
+// Where narrow text is another codeset than UTF-8, a value takes its form
+// (a character GBK lacks becomes '?'), and a change of the locale during
+// the run holds from the next row on.
+TEST_F(SearchRunTest, ValuesTakeTheFormOfTheLocaleInForceWhenTheirRowIsRead) {
+  exec("TESK_DATA", {"UPDATE CONTRACT SET PARTY = PARTY || '\U00020000' WHERE CT00 = 'C4'"});
+  std::optional<zavazaz::testing::GbkLocale> gbk;
+  host_.handler = [&](const std::string& line) {
+    if (!gbk && line.starts_with("SearchInfo")) gbk.emplace();
+  };
+  search(u"合作");
+  if (!gbk->active()) GTEST_SKIP() << "no GBK locale on this machine";
+  gbk.reset();
+  const Lines all = rows();
+  ASSERT_EQ(all.size(), 7u);
+  EXPECT_EQ(all.front(), "合作协议|合同|标题|TITLE|CONTRACT|1");
+  EXPECT_TRUE(all[3].starts_with("合作伙伴?")) << all[3];
+
+  host_.handler = nullptr;
+  search(u"合作");
+  EXPECT_EQ(rows()[3], "合作伙伴\U00020000|合同|对方|PARTY|CONTRACT|3");
 }
 
 TEST_F(SearchRunTest, CancelButtonWhileARecordIsFetched) {

@@ -239,6 +239,7 @@ Status SearchRun::fetchRows(SearchedSystem& system) {
        current != 0; current = watched([&] { return Library::moveNext(hstmt); })) {
     ++recordNumber;
     bool newRecord = true;
+    buffer_.startRow();
     const int columns = system.columnCount();
     for (int i = 1; i <= columns; ++i) {
       if (!yieldToMessages()) {
@@ -246,7 +247,7 @@ Status SearchRun::fetchRows(SearchedSystem& system) {
         return Status::ok();
       }
       if (Status s = stillRegistered(system.key()); !s.isOk()) return s;
-      if (buffer_.fetch(hstmt, i) == 0) {
+      if (buffer_.fetchOfRow(hstmt, i) == 0) {
         noteFailure(SystemEnd::kFetchFailed, u"a value could not be read: ");
       }
       std::u16string* value = buffer_.valueToHandOn();
