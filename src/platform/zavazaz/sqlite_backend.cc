@@ -78,14 +78,18 @@ class SqliteStatement final : public Statement {
   }
 
   std::string_view heldUtf8(int32_t column) noexcept override {
-    sqlite3_stmt* statement = statement_.get();
-    if (position_ != Position::kOnRow || column < 1 || column > sqlite3_column_count(statement)) {
-      return {};
-    }
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column - 1));
+    // One compare for the row and the column: 0 and the negative columns
+    // wrap to counts no row has.
+    if (static_cast<uint32_t>(column) - 1u >= rowColumns_) return {};
+    // The column is found once and its value asked for its text and length,
+    // not found again for each. The connection has no mutex, and calls come
+    // from one thread at a time, so the value needs none. Running out of
+    // memory converting a number shows, as through sqlite3_column_text, as
+    // the statement's failure at its next call.
+    sqlite3_value* value = sqlite3_column_value(statement_.get(), static_cast<int>(column) - 1);
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
     if (!bytes) return std::string_view("", 0);  // NULL, or out of memory: read as ""
-    return std::string_view(bytes,
-                            static_cast<size_t>(sqlite3_column_bytes(statement, column - 1)));
+    return std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(value)));
   }
 
   ValueKind kind(int32_t column) override {
@@ -107,6 +111,8 @@ class SqliteStatement final : public Statement {
   Status step(Row* row) {
     const int rc = sqlite3_step(statement_.get());
     position_ = rc == SQLITE_ROW ? Position::kOnRow : Position::kAfterLast;
+    rowColumns_ =
+        rc == SQLITE_ROW ? static_cast<uint32_t>(sqlite3_column_count(statement_.get())) : 0;
     *row = rc == SQLITE_ROW ? Row::kCurrent : Row::kNone;
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) return Status::ok();
     return errorOf(sqlite3_db_handle(statement_.get()));
@@ -114,6 +120,9 @@ class SqliteStatement final : public Statement {
 
   StatementPtr statement_;
   Position position_ = Position::kBeforeFirst;
+  // The columns of the current row, asked once per row (a statement made
+  // again for a changed schema may have other columns); 0 off a row.
+  uint32_t rowColumns_ = 0;
 };
 
 // The databases of a connection are the library's to choose: statements may

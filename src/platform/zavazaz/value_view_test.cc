@@ -115,6 +115,27 @@ TEST_F(ValueViewTest, FailsAsTheBufferedReadFailsAndGivesAnEmptyView) {
   odbc_FreeStmtHandle(row);
 }
 
+// The columns a row has are those of the statement as it runs now: one
+// that SQLite makes again for a table with a column more reads that column.
+TEST_F(ValueViewTest, AStatementRunAgainOnAWiderTableReadsItsNewColumn) {
+  ASSERT_EQ(odbc_ExecSQL(hdbc_, "Create Table grown (a Text)"), 1) << zvz_LastError(hdbc_);
+  ASSERT_EQ(odbc_ExecSQL(hdbc_, "Insert Into grown Values ('x')"), 1) << zvz_LastError(hdbc_);
+  const int32_t all = rowOf("Select * From grown");
+  zvz_ValueView view{};
+  EXPECT_EQ(zvz_GetValueView(all, 2, &view), 0);
+  EXPECT_STREQ(zvz_LastError(hdbc_), "no column 2");
+  EXPECT_EQ(sysBufferTableMoveNext(all), 0);  // past the last row
+  EXPECT_EQ(zvz_GetValueView(all, 1, &view), 0);
+  EXPECT_STREQ(zvz_LastError(hdbc_), "no current row");
+  ASSERT_EQ(odbc_ExecSQL(hdbc_, "Alter Table grown Add Column b Text Default 'y'"), 1)
+      << zvz_LastError(hdbc_);
+  ASSERT_EQ(sysBufferTableMoveFrist(all), 1) << zvz_LastError(hdbc_);
+  ASSERT_EQ(zvz_GetValueView(all, 2, &view), 1) << zvz_LastError(hdbc_);
+  EXPECT_EQ(utf8Of(view), "y");
+  EXPECT_EQ(zvz_GetValueView(all, 3, &view), 0);
+  odbc_FreeStmtHandle(all);
+}
+
 TEST_F(ValueViewTest, IsTracedAndFailsAsTheReadItStandsFor) {
   const int32_t hstmt = rowOf("Select 'a', 'b'");
   std::vector<std::string> viewed, buffered;
