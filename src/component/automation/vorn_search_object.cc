@@ -238,6 +238,22 @@ void VornSearchObject::StartSearchMainTable(const std::u16string& SystemDescript
   (void)events_.fireRgvarg(DISPID_StartSearchMainTable, rgvarg);
 }
 
+// Inline: a value's event takes one frame from the search to its sink.
+[[gnu::always_inline]] inline void VornSearchObject::raiseSearchInfo(bool newRecord,
+                                                                     Variant* args) {
+  raisingSearchInfo_ = true;
+  args[3].setBoolean(newRecord);
+  const std::span<Variant> rgvarg(args, 4);
+  // Inside a method (a search), which keeps the instance alive and has
+  // checked its thread, the point need do neither: an event per value found.
+  if (callsRunning_ > 0) [[likely]] {
+    events_.fireRgvargOnOwnerThread(DISPID_SearchInfo, rgvarg);
+  } else {
+    (void)events_.fireRgvarg(DISPID_SearchInfo, rgvarg);
+  }
+  raisingSearchInfo_ = false;
+}
+
 void VornSearchObject::SearchInfo(bool newRecord, const std::u16string& FieldName,
                                   const std::u16string& fldDescription,
                                   const std::u16string& FieldValue) {
@@ -274,14 +290,21 @@ void VornSearchObject::SearchInfoOfField(bool newRecord, const search::EventFiel
 }
 
 Variant* VornSearchObject::fieldArgsFor(const search::EventField& field) {
+  if (field.column < fieldSlots_.size()) [[likely]] {
+    FieldSlot& slot = fieldSlots_[field.column];
+    if (slot.texts == field.texts) [[likely]]
+      return slot.args;
+  }
+  return refilledFieldArgs(field);
+}
+
+Variant* VornSearchObject::refilledFieldArgs(const search::EventField& field) {
   if (field.column >= fieldSlots_.size()) fieldSlots_.resize(field.column + 1);
   FieldSlot& slot = fieldSlots_[field.column];
-  if (slot.texts != field.texts) {
-    slot.texts = 0;  // until both texts are in (a copy may run out of memory)
-    slot.args[1].setText(field.description);
-    slot.args[2].setText(field.name);
-    slot.texts = field.texts;
-  }
+  slot.texts = 0;  // until both texts are in (a copy may run out of memory)
+  slot.args[1].setText(field.description);
+  slot.args[2].setText(field.name);
+  slot.texts = field.texts;
   return slot.args;
 }
 
@@ -314,17 +337,6 @@ Variant* VornSearchObject::searchInfoArgsFor(const std::u16string& FieldName,
   slot.args[1].setText(fldDescription);
   slot.args[2].setText(FieldName);
   return slot.args;
-}
-
-void VornSearchObject::raiseSearchInfo(bool newRecord, Variant* args) {
-  raisingSearchInfo_ = true;
-  args[3].setBoolean(newRecord);
-  const std::span<Variant> rgvarg(args, 4);
-  // Inside a method (a search), which keeps the instance alive, the point
-  // need not: an event per value found.
-  (void)(callsRunning_ > 0 ? events_.fireRgvargFromOwner(DISPID_SearchInfo, rgvarg)
-                           : events_.fireRgvarg(DISPID_SearchInfo, rgvarg));
-  raisingSearchInfo_ = false;
 }
 
 }  // namespace pavex::component

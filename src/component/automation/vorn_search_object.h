@@ -85,6 +85,9 @@ class VornSearchObject final
   // The kept arguments of SearchInfo for FIELD: those of its column's slot,
   // given the field's texts unless the slot holds them already.
   automation::Variant* fieldArgsFor(const search::EventField& field);
+  // fieldArgsFor for a column first raised, or given other texts: the slot
+  // made or filled. Out of the way of the values that find theirs ready.
+  [[gnu::noinline]] automation::Variant* refilledFieldArgs(const search::EventField& field);
   // Raises SearchInfo with ARGS (from searchInfoArgsFor or fieldArgsFor, the
   // value set).
   void raiseSearchInfo(bool newRecord, automation::Variant* args);

@@ -1,4 +1,5 @@
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -49,10 +50,14 @@ class RawSink final : public ComObject<IDispatch> {
                  unsigned*) override {
     flags = invokeFlags;
     rgvarg.assign(params->rgvarg, params->rgvarg + params->cArgs);
+    if (during) during();
+    if (throws) throw std::runtime_error("a handler that fails");
     return S_OK;
   }
   std::uint16_t flags = 0;
   std::vector<Variant> rgvarg;
+  std::function<void()> during;  // run inside each call
+  bool throws = false;
 
  private:
   bool* gone_ = nullptr;
@@ -135,6 +140,70 @@ TEST_F(ConnectionPointTest, RgvargHoldsTheLastDeclaredArgumentFirst) {
   EXPECT_EQ(raw->rgvarg, rgvarg);
   EXPECT_EQ(given, rgvarg);
 }
+
+// Every way of raising an event, as the owner's own methods use them.
+struct RaiseRow {
+  const char* name;
+  void (*raise)(ConnectionPoint& point, DISPID event, std::span<Variant> rgvarg);
+};
+
+class ConnectionPointRaiseTest : public ConnectionPointTest,
+                                 public ::testing::WithParamInterface<RaiseRow> {
+ protected:
+  void raise(DISPID event, std::int32_t value) {
+    Variant rgvarg[] = {Variant(value)};
+    GetParam().raise(source->point, event, std::span<Variant>(rgvarg));
+  }
+};
+
+// A sink that throws is left behind, and the sinks after it still get the
+// event; the only sink, unadvising itself in its call, stays alive until the
+// call returns and gets nothing after it.
+TEST_P(ConnectionPointRaiseTest, SinksThatThrowOrUnadviseThemselvesLeaveTheOthersTheirEvents) {
+  ComPtr<RawSink> thrower = makeObject<RawSink>();
+  thrower->throws = true;
+  const std::uint32_t throwerCookie = advise(ComPtr<IDispatch>(thrower.get()));
+  raise(1, 1);  // the only sink
+  EXPECT_EQ(thrower->rgvarg, (std::vector<Variant>{Variant(std::int32_t{1})}));
+  ComPtr<IDispatch> after = sink("after");
+  const std::uint32_t afterCookie = advise(after);
+  raise(2, 2);
+  EXPECT_EQ(thrower->rgvarg, (std::vector<Variant>{Variant(std::int32_t{2})}));
+  EXPECT_EQ(log, (Log{"after:2:2"}));
+  ASSERT_EQ(source->point.Unadvise(throwerCookie), S_OK);
+  ASSERT_EQ(source->point.Unadvise(afterCookie), S_OK);
+
+  bool gone = false;
+  std::uint32_t selfCookie = 0;
+  {
+    ComPtr<RawSink> self = makeObject<RawSink>(&gone);
+    self->during = [&] {
+      EXPECT_EQ(source->point.Unadvise(selfCookie), S_OK);
+      EXPECT_FALSE(gone) << "released while it runs";
+    };
+    selfCookie = advise(ComPtr<IDispatch>(self.get()));
+  }  // the point holds the only reference
+  raise(3, 3);
+  EXPECT_TRUE(gone);
+  raise(4, 4);
+  EXPECT_EQ(source->point.sinkCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Raising, ConnectionPointRaiseTest,
+    ::testing::Values(RaiseRow{"fireRgvarg",
+                               [](ConnectionPoint& point, DISPID event, std::span<Variant> rgvarg) {
+                                 EXPECT_EQ(point.fireRgvarg(event, rgvarg), S_OK);
+                               }},
+                      RaiseRow{"fireRgvargFromOwner",
+                               [](ConnectionPoint& point, DISPID event, std::span<Variant> rgvarg) {
+                                 EXPECT_EQ(point.fireRgvargFromOwner(event, rgvarg), S_OK);
+                               }},
+                      RaiseRow{"fireRgvargOnOwnerThread",
+                               [](ConnectionPoint& point, DISPID event, std::span<Variant> rgvarg) {
+                                 point.fireRgvargOnOwnerThread(event, rgvarg);
+                               }}),
+    [](const ::testing::TestParamInfo<RaiseRow>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectionPointTest, ASinkMayUnadviseItselfDuringTheCall) {
   std::uint32_t selfCookie = 0;

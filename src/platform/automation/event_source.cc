@@ -7,15 +7,6 @@
 #include "guard.h"
 
 namespace pavex::automation {
-namespace {
-
-// What a sink returns is not looked at, nor what it throws.
-void invokeSink(IDispatch* sink, DISPID event, const DISPPARAMS& params) {
-  (void)guarded(
-      [&] { return sink->Invoke(event, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr); });
-}
-
-}  // namespace
 
 ConnectionPoint::ConnectionPoint(IUnknown& owner, const IID& eventIid)
     : owner_(owner), eventIid_(eventIid) {}

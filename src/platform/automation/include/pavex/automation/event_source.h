@@ -60,6 +60,24 @@ class PAVEX_AUTOMATION_API ConnectionPoint final : public IConnectionPoint {
   // returns (a method of its own, running for a client, raises the event):
   // the point takes no reference to it.
   HRESULT fireRgvargFromOwner(DISPID event, std::span<Variant> rgvarg);
+  // fireRgvargFromOwner for an owner whose method raises the event once it
+  // has checked that it runs on the owner's thread: an event per value a
+  // search finds, so the point does not ask for the thread again, and the
+  // one sink there usually is gets its call without a call of the point's
+  // own on the way. REQUIRES: called on the owner's thread.
+  [[gnu::always_inline]] void fireRgvargOnOwnerThread(DISPID event, std::span<Variant> rgvarg) {
+    if (connections_.size() != 1 || connections_.front().unadvised) [[unlikely]] {
+      callSinks(event, rgvarg);
+      return;
+    }
+    const DISPPARAMS params{rgvarg.data(), nullptr, static_cast<unsigned>(rgvarg.size()), 0};
+    // As callSinks does: the connection keeps the sink alive while it runs,
+    // even if the sink unadvises itself meanwhile.
+    ++firing_;
+    invokeSink(connections_.front().sink.get(), event, params);
+    if (--firing_ == 0 && unadvisedWhileFiring_ > 0) [[unlikely]]
+      dropUnadvised();
+  }
 
   const IID& eventIid() const { return eventIid_; }
   std::size_t sinkCount() const { return connections_.size() - unadvisedWhileFiring_; }
@@ -74,6 +92,15 @@ class PAVEX_AUTOMATION_API ConnectionPoint final : public IConnectionPoint {
     bool unadvised = false;
   };
 
+  // Calls SINK with the event; what it returns is not looked at, nor what
+  // it throws.
+  [[gnu::always_inline]] static void invokeSink(IDispatch* sink, DISPID event,
+                                                const DISPPARAMS& params) noexcept {
+    try {
+      (void)sink->Invoke(event, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    } catch (...) {
+    }
+  }
   // Calls every sink (see fire); the owner is referenced by the caller.
   void callSinks(DISPID event, std::span<Variant> rgvarg);
   // Calls every sink advised before the call began, in turn (see callSinks).
