@@ -12,10 +12,10 @@
 
 namespace pavex::host {
 
-DatabaseCommands::DatabaseCommands(LineSink& out) : out_(out) { zvz_SetTrace(&onTrace, this); }
+DatabaseCommands::DatabaseCommands(LineSink& out) : out_(out) {}
 
 DatabaseCommands::~DatabaseCommands() {
-  zvz_SetTrace(nullptr, nullptr);
+  if (hooked_) zvz_SetTrace(nullptr, nullptr);
   for (const auto& [target, hdbc] : own_) zvz_Disconnect(hdbc);
   for (std::int32_t hdbc : connections_) zvz_Disconnect(hdbc);
 }
@@ -31,6 +31,7 @@ void DatabaseCommands::addTo(CommandTable& table) {
             [this](const CommandArgs& args) { return runSql(args.text(0), args.text(1)); });
   table.add("trace", {{ArgKind::kBoolean, "BOOL"}}, [this](const CommandArgs& args) {
     tracing_ = args.boolean(0);
+    updateHook();
     return Outcome::done();
   });
   table.add("hold", {{ArgKind::kText, "OPERATION"}, {ArgKind::kNumber, "UNIX_SECONDS"}},
@@ -45,7 +46,21 @@ Outcome DatabaseCommands::hold(const std::string& operation, double unixSeconds)
     return Outcome::failed("hold: UNIX_SECONDS is more than 60 seconds ahead");
   }
   holds_[operation] = unixSeconds;
+  updateHook();
   return Outcome::done();
+}
+
+void DatabaseCommands::updateHook() {
+  // A hook makes the library take its whole frame around every call, each
+  // value's read among them: without a trace or a hold it stays off.
+  const bool wanted = tracing_ || !holds_.empty();
+  if (wanted == hooked_) return;
+  if (wanted) {
+    zvz_SetTrace(&onTrace, this);
+  } else {
+    zvz_SetTrace(nullptr, nullptr);
+  }
+  hooked_ = wanted;
 }
 
 void DatabaseCommands::onTrace(void* context, std::int32_t hdbc, const char* operation,
@@ -68,6 +83,7 @@ void DatabaseCommands::traced(std::int32_t hdbc, const char* operation, const zv
   if (const auto held = holds_.find(operation); held != holds_.end()) {
     const std::chrono::duration<double> until(held->second);
     holds_.erase(held);
+    updateHook();  // the library has the hook's function in hand: it may go
     std::this_thread::sleep_until(std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(until)));
   }

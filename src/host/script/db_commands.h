@@ -26,8 +26,8 @@
 
 namespace pavex::host {
 
-// Installs the library's trace hook for its lifetime; closes every
-// connection it opened when it ends.
+// Installs the library's trace hook while a trace or a hold wants it; closes
+// every connection it opened when it ends.
 class DatabaseCommands {
  public:
   explicit DatabaseCommands(LineSink& out);
@@ -46,9 +46,13 @@ class DatabaseCommands {
   Outcome connect(const std::string& target);
   Outcome hold(const std::string& operation, double unixSeconds);
   Outcome runSql(const std::string& database, const std::string& statement);
+  // Installs the hook when a trace or a hold wants it, and takes it away
+  // when neither does.
+  void updateHook();
 
   LineSink& out_;
   bool tracing_ = false;
+  bool hooked_ = false;                      // the library's trace hook is ours
   std::vector<std::int32_t> connections_;    // opened by `connect`
   std::string lastTarget_;                   // of the last `connect` that succeeded
   std::map<std::string, std::int32_t> own_;  // the runner's connection per target
