@@ -86,11 +86,11 @@ void AppendJsonString(std::string_view text, JsonEscapes escapes, std::string* o
 
 char* WriteJsonString(std::u16string_view text, JsonEscapes escapes, char* out) {
   *out++ = '"';
-  out = WriteUtf8(text, out, [escapes](char16_t unit, char* at) {
-    const auto c = static_cast<unsigned char>(unit);
-    if (Escaped(c)) return WriteEscape(c, escapes, at);
-    *at++ = static_cast<char>(c);
-    return at;
+  // Every ASCII character but the quote and the backslash is written as it
+  // is from U+0020 on; those below are all escaped.
+  constexpr PlainAscii kPlain{0x80, {'"', '\\'}};
+  out = WriteUtf8(text, out, kPlain, [escapes](char16_t unit, char* at) {
+    return WriteEscape(static_cast<unsigned char>(unit), escapes, at);
   });
   *out++ = '"';
   return out;

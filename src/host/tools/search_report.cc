@@ -148,9 +148,11 @@ void AppendLineEnd(size_t lineStart, std::u16string_view value, std::string* out
   const size_t start = out->size();
   out->resize(start + value.size() * 4);
   char* const begin = out->data() + start;
-  const char* const end = hitformats::WriteUtf8(value, begin, [](char16_t unit, char* at) {
-    const auto byte = static_cast<unsigned char>(unit);
-    return IsControl(byte) ? WriteControl(byte, at) : (*at++ = static_cast<char>(byte), at);
+  // The ASCII left as it is: all but the control characters (below U+0020,
+  // and U+007F).
+  constexpr hitformats::PlainAscii kPlain{0x7F, {0, 0}};
+  const char* const end = hitformats::WriteUtf8(value, begin, kPlain, [](char16_t unit, char* at) {
+    return WriteControl(static_cast<unsigned char>(unit), at);
   });
   out->resize(start + static_cast<size_t>(end - begin));
   EndLine(lineStart, out);
