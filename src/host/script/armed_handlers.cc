@@ -11,6 +11,7 @@ void ArmedHandlers::arm(std::string event, int count, nlohmann::ordered_json com
 }
 
 std::vector<nlohmann::ordered_json> ArmedHandlers::raise(std::string_view event) {
+  if (armed_.empty()) return {};  // as most events find it
   std::vector<nlohmann::ordered_json> due;
   std::vector<Handler> waiting;
   for (Handler& handler : armed_) {

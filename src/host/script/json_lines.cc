@@ -220,7 +220,7 @@ void StreamLineSink::writeEvent(std::string_view name, std::span<const EventArgu
   // always well formed, so no text falls back to dump()'s replacements.
   // The most the line can take: its start, each argument with its comma,
   // its end.
-  size_t most = nameJson_.size() + name.size() * 6 + 16;
+  size_t most = name.size() * 6 + 16;
   for (const EventArgument& arg : args) {
     if (arg.kind == EventArgument::Kind::kReal) {  // as dump() writes a double
       return LineSink::writeEvent(name, args);
@@ -228,38 +228,27 @@ void StreamLineSink::writeEvent(std::string_view name, std::span<const EventArgu
     most += arg.kind == EventArgument::Kind::kText ? hitformats::JsonStringRoom(arg.text.size()) + 1
                                                    : 16;
   }
-  if (name != name_ || nameJson_.empty()) {
-    name_ = name;
-    nameJson_ = "[\"event\",";
-    AppendString(name, &nameJson_);
-  }
+  const std::span<const EventArgument> leading = args.first(args.empty() ? 0 : args.size() - 1);
   char* const start = room(most);
   char* at = start;
-  std::memcpy(at, nameJson_.data(), nameJson_.size());
-  at += nameJson_.size();
   const auto put = [&at](std::string_view text) {
     std::memcpy(at, text.data(), text.size());
     at += text.size();
   };
-  for (size_t place = 0; place < args.size(); ++place) {
-    const EventArgument& arg = args[place];
-    *at++ = ',';
-    switch (arg.kind) {
-      case EventArgument::Kind::kText:
-        at = writeText(place, arg.text, at);
-        break;
-      case EventArgument::Kind::kBoolean:
-        put(arg.boolean ? "true" : "false");
-        break;
-      case EventArgument::Kind::kInteger:
-        at = std::to_chars(at, at + 16, arg.integer).ptr;
-        break;
-      case EventArgument::Kind::kNull:
-      case EventArgument::Kind::kReal:  // not here: written by the library above
-        put("null");
-        break;
+  if (const KnownLead* lead = findLead(name, args)) {
+    put(lead->json);
+  } else {
+    buffer_ = "[\"event\",";
+    AppendString(name, &buffer_);
+    put(buffer_);
+    for (const EventArgument& arg : leading) {
+      *at++ = ',';
+      at = writeArgument(arg, at);
     }
+    if (!args.empty()) *at++ = ',';
+    keepLead(name, args, std::string_view(start, static_cast<size_t>(at - start)));
   }
+  if (!args.empty()) at = writeArgument(args.back(), at);
   put("]\n");
   used_ += static_cast<size_t>(at - start);
 }
@@ -269,35 +258,132 @@ void StreamLineSink::flush() {
   out_.flush();
 }
 
-char* StreamLineSink::writeText(size_t place, std::u16string_view text, char* at) {
-  // At most this many texts of at most this length are kept for a place.
-  constexpr size_t kKeptTexts = 64, kKeptLength = 64;
-  if (place >= places_.size()) places_.resize(place + 1);
-  PlaceTexts& texts = places_[place];
-  if (texts.kept) {
-    // The fields' texts come in the same order record after record: the
-    // search begins where the text after the last one found stands.
-    const size_t count = texts.known.size();
-    for (size_t step = 0; step < count; ++step) {
-      const size_t index = (texts.next + step) % count;
-      const KnownText& known = texts.known[index];
-      if (known.text == text) {
-        ++texts.found;
-        texts.next = index + 1;
-        std::memcpy(at, known.json.data(), known.json.size());
-        return at + known.json.size();
+char* StreamLineSink::writeArgument(const EventArgument& arg, char* at) {
+  switch (arg.kind) {
+    case EventArgument::Kind::kText:
+      return hitformats::WriteJsonString(arg.text, hitformats::JsonEscapes::kShort, at);
+    case EventArgument::Kind::kBoolean:
+      if (arg.boolean) {
+        std::memcpy(at, "true", 4);
+        return at + 4;
       }
+      std::memcpy(at, "false", 5);
+      return at + 5;
+    case EventArgument::Kind::kInteger:
+      return std::to_chars(at, at + 16, arg.integer).ptr;
+    case EventArgument::Kind::kNull:
+    case EventArgument::Kind::kReal:  // not here: written by the library above
+      break;
+  }
+  std::memcpy(at, "null", 4);
+  return at + 4;
+}
+
+namespace {
+
+// Whether the SIZE bytes at A and at B are the same: a word at a time, the
+// names and the fields' texts being short.
+bool SameBytes(const void* a, const void* b, size_t size) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  const auto differ = [x, y]<typename Word>(size_t at, Word) {
+    Word u, v;
+    std::memcpy(&u, x + at, sizeof u);
+    std::memcpy(&v, y + at, sizeof v);
+    return u != v;
+  };
+  if (size >= 8) {
+    for (size_t at = 0; at + 8 < size; at += 8) {
+      if (differ(at, std::uint64_t())) return false;
     }
-    if (++texts.missed > 1000 && texts.missed > texts.found) {
-      texts.kept = false;
-      texts.known = {};
+    return !differ(size - 8, std::uint64_t());  // the last eight, which may overlap
+  }
+  if (size >= 4) return !differ(0, std::uint32_t()) && !differ(size - 4, std::uint32_t());
+  for (size_t at = 0; at < size; ++at) {
+    if (x[at] != y[at]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StreamLineSink::KnownLead::matches(std::string_view eventName,
+                                        std::span<const EventArgument> eventArgs) const {
+  // The last argument is not in the lead, but whether there is one is: the
+  // lead then ends in the comma before it.
+  if (eventArgs.size() != argCount || eventName.size() != name.size() ||
+      !SameBytes(eventName.data(), name.data(), name.size())) {
+    return false;
+  }
+  for (size_t i = 0; i < args.size(); ++i) {  // those before the last
+    const LeadArgument& known = args[i];
+    const EventArgument& arg = eventArgs[i];
+    if (arg.kind != known.kind) return false;
+    switch (arg.kind) {
+      case EventArgument::Kind::kText:
+        if (arg.text.size() != known.size ||
+            !SameBytes(arg.text.data(), texts.data() + known.offset,
+                       known.size * sizeof(char16_t))) {
+          return false;
+        }
+        break;
+      case EventArgument::Kind::kBoolean:
+        if (arg.boolean != known.boolean) return false;
+        break;
+      case EventArgument::Kind::kInteger:
+        if (arg.integer != known.integer) return false;
+        break;
+      case EventArgument::Kind::kNull:
+      case EventArgument::Kind::kReal:
+        break;
     }
   }
-  char* const end = hitformats::WriteJsonString(text, hitformats::JsonEscapes::kShort, at);
-  if (texts.kept && texts.known.size() < kKeptTexts && text.size() <= kKeptLength) {
-    texts.known.push_back({std::u16string(text), std::string(at, end)});
+  return true;
+}
+
+const StreamLineSink::KnownLead* StreamLineSink::findLead(std::string_view name,
+                                                          std::span<const EventArgument> args) {
+  if (!keepingLeads_) return nullptr;
+  // The fields' leads come in the same order record after record: the search
+  // begins where the lead after the last one found stands.
+  const size_t count = leads_.size();
+  size_t index = nextLead_;
+  for (size_t step = 0; step < count; ++step, ++index) {
+    if (index >= count) index = 0;
+    if (leads_[index].matches(name, args)) {
+      ++leadsFound_;
+      nextLead_ = index + 1;
+      return &leads_[index];
+    }
   }
-  return end;
+  if (++leadsMissed_ > 1000 && leadsMissed_ > leadsFound_) {
+    keepingLeads_ = false;
+    leads_ = {};
+  }
+  return nullptr;
+}
+
+void StreamLineSink::keepLead(std::string_view name, std::span<const EventArgument> args,
+                              std::string_view json) {
+  // At most this many leads of at most this length are kept.
+  constexpr size_t kKeptLeads = 64, kKeptLength = 256;
+  if (!keepingLeads_ || leads_.size() >= kKeptLeads || json.size() > kKeptLength) return;
+  KnownLead lead;
+  lead.name = name;
+  lead.argCount = args.size();
+  for (const EventArgument& arg : args.first(args.empty() ? 0 : args.size() - 1)) {
+    LeadArgument& known = lead.args.emplace_back();
+    known.kind = arg.kind;
+    known.boolean = arg.boolean;
+    known.integer = arg.integer;
+    if (arg.kind == EventArgument::Kind::kText) {
+      known.offset = lead.texts.size();
+      known.size = arg.text.size();
+      lead.texts.append(arg.text);
+    }
+  }
+  lead.json = json;
+  leads_.push_back(std::move(lead));
 }
 
 char* StreamLineSink::room(size_t bytes) {

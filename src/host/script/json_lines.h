@@ -2,6 +2,7 @@
 // the JSON Lines it prints.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <span>
 #include <string>
@@ -78,29 +79,41 @@ class StreamLineSink final : public LineSink {
   char* room(size_t bytes);
   void writeBlock();
 
-  // The JSON of the texts events had at one place of their arguments: the
-  // few names and descriptions of the fields come again value after value.
-  // A place whose texts rarely come again (the values) stops being kept.
-  struct KnownText {
-    std::u16string text;
+  // The start of an event's line through the comma before its last
+  // argument, as written for the same name and the same arguments before
+  // the last: SearchInfo's lines repeat the few fields' names and
+  // descriptions value after value. Events whose starts rarely come again
+  // stop being kept.
+  struct LeadArgument {
+    EventArgument::Kind kind = EventArgument::Kind::kNull;
+    bool boolean = false;
+    std::int32_t integer = 0;
+    size_t offset = 0, size = 0;  // a text's place in its lead's `texts`
+  };
+  struct KnownLead {
+    std::string name;
+    size_t argCount = 0;             // of the event, its last included
+    std::vector<LeadArgument> args;  // all but the last
+    std::u16string texts;            // the arguments' texts one after another
     std::string json;
+    bool matches(std::string_view name, std::span<const EventArgument> args) const;
   };
-  struct PlaceTexts {
-    std::vector<KnownText> known;
-    size_t next = 0;  // where the text after the last one found stands
-    int found = 0, missed = 0;
-    bool kept = true;
-  };
-  // Writes the JSON of the text argument at PLACE at AT, which has room for
-  // hitformats::JsonStringRoom(text.size()) bytes; returns the end.
-  char* writeText(size_t place, std::u16string_view text, char* at);
+  // The known lead of the event NAME with ARGS, or nullptr.
+  const KnownLead* findLead(std::string_view name, std::span<const EventArgument> args);
+  // Keeps JSON, just written at the block's end, as the lead of the event
+  // NAME with ARGS.
+  void keepLead(std::string_view name, std::span<const EventArgument> args, std::string_view json);
+  // Writes ARG at AT, which has room for it; returns the end.
+  static char* writeArgument(const EventArgument& arg, char* at);
 
   std::ostream& out_;
   std::string block_;  // the lines gathered, its first used_ bytes
   size_t used_ = 0;
   std::string buffer_;  // a line made from JSON
-  std::vector<PlaceTexts> places_;
-  std::string name_, nameJson_;  // the last event's name, and the line's start with it
+  std::vector<KnownLead> leads_;
+  size_t nextLead_ = 0;  // where the lead after the last one found stands
+  int leadsFound_ = 0, leadsMissed_ = 0;
+  bool keepingLeads_ = true;
 };
 
 }  // namespace pavex::host

@@ -176,5 +176,75 @@ TEST(StreamLineSink, WritesAnEventAsTheArrayOfItsNameAndArguments) {
   }
 }
 
+// One sink's lines of many events, where the starts of their lines come
+// again: each as the array of its name and arguments writes it, whatever
+// the sink kept of the events before it.
+TEST(StreamLineSink, WritesRepeatedEventsAsTheirArrays) {
+  struct Event {
+    std::string name;
+    std::vector<EventArgument> args;
+  };
+  std::vector<Event> events = {
+      {"SearchInfo", {Boolean(true), Text(u"F01"), Text(u"字段1"), Text(u"合同")}},
+      {"SearchInfo", {Boolean(false), Text(u"F01"), Text(u"字段1"), Text(u"合同")}},
+      {"SearchInfo", {Boolean(false), Text(u"F02"), Text(u"字段1"), Text(u"付款")}},
+      {"SearchInfo", {Boolean(false), Text(u"F02"), Text(u"字段2"), Text(u"付款")}},
+      {"SearchInfo", {Boolean(false), Text(u"G02"), Text(u"字段2"), Text(u"")}},
+      {"SearchInfo", {Boolean(false), Text(u"F02"), Text(u"字段2\""), Text(u"\"")}},
+      {"SearchInfo", {Boolean(false), Text(u"F02"), Text(u"字段"), Text(u"x")}},
+      {"SearchInfo", {Boolean(false), Text(u"F02"), Number(2), Text(u"x")}},
+      {"SearchInfo", {Boolean(false), Text(u"F02"), EventArgument(), Text(u"x")}},
+      {"SearchInfo", {Boolean(false), Text(u"F02"), Text(u"字段2")}},
+      {"SearchInfoX", {Boolean(false), Text(u"F02"), Text(u"字段2"), Text(u"y")}},
+      {"StartSearchMainTable", {Text(u"系统"), Text(u"T1")}},
+      {"StartSearchMainTable", {Text(u"系统"), Text(u"T2")}},
+      {"LoadFinishFields", {}},
+      {"LoadFinishFields", {}},
+      {"LoadFinishFields", {Number(7)}},
+      {"LoadFinishFields", {Number(8)}},
+      {"LoadFinishFields", {Number(7), Number(8)}},
+      {"LoadFinishFields", {Number(8), Number(8)}},
+      {"Real", {Text(u"F01"), Real(1.5)}},
+      {"Real", {Text(u"F01"), Text(u"after")}},
+  };
+  // Texts that differ only in one unit, at each place of texts from one unit
+  // to past two words, each after the same text.
+  std::vector<std::u16string> texts;
+  for (size_t length = 1; length <= 20; ++length) {
+    const std::u16string same(length, u'字');
+    for (size_t place = 0; place < length; ++place) {
+      std::u16string other = same;
+      other[place] = u'段';
+      texts.push_back(same);
+      texts.push_back(other);
+    }
+  }
+  for (const std::u16string& text : texts) {
+    events.push_back({"SearchInfo", {Boolean(false), Text(text), Text(u"v")}});
+  }
+  // Many starts that never come again, then the first ones once more.
+  std::vector<std::u16string> numbers;
+  for (int i = 0; i < 1500; ++i) {
+    numbers.push_back(u"F" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
+                      std::u16string(static_cast<size_t>(i / 10 + 1), u'9'));
+  }
+  for (const std::u16string& number : numbers) {
+    events.push_back({"SearchInfo", {Boolean(true), Text(number), Text(u"字段"), Text(u"v")}});
+  }
+  for (size_t i = 0; i < 4; ++i) events.push_back(events[i]);
+
+  std::ostringstream viaEvents, viaArrays;
+  StreamLineSink eventSink(viaEvents), arraySink(viaArrays);
+  for (const Event& event : events) {
+    eventSink.writeEvent(event.name, event.args);
+    nlohmann::ordered_json line = {"event", event.name};
+    for (const EventArgument& arg : event.args) line.push_back(ToJson(arg));
+    arraySink.write(line);
+  }
+  eventSink.flush();
+  arraySink.flush();
+  EXPECT_EQ(viaEvents.str(), viaArrays.str());
+}
+
 }  // namespace
 }  // namespace pavex::host
