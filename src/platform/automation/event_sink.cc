@@ -36,32 +36,47 @@ class EventSink final : public ComObject<IDispatch> {
                  unsigned*) override {
     if (HRESULT hr = checkApartment(); FAILED(hr)) return hr;
     if (!params || (params->cArgs > 0 && !params->rgvarg)) return E_INVALIDARG;
-    return guarded([&] {
-      // The arguments in declared order go into storage kept from event to
-      // event, which takes each text without allocating once it is large
-      // enough; a handler that raises an event into this sink again gets
-      // storage of its own, as the outer event's arguments are still in use.
-      std::vector<Variant> nested;
-      const bool outer = !invoking_;
-      std::vector<Variant>& declared = outer ? declared_ : nested;
-      declared.resize(params->cArgs);
-      for (unsigned i = 0; i < params->cArgs; ++i)
-        declared[i].assign(params->rgvarg[params->cArgs - 1 - i]);
-      const Invoking invoking(&invoking_, &declared);
-      handler_(event, declared);
-      if (result) *result = Variant();
-      return S_OK;
-    });
+    // The arguments in declared order go into storage kept from event to
+    // event, which takes each text without allocating once it is large
+    // enough; a handler that raises an event into this sink again gets
+    // storage of its own, as the outer event's arguments are still in use.
+    if (invoking_) [[unlikely]] {
+      return guarded([&] {
+        std::vector<Variant> nested;
+        return deliver(event, *params, &nested, result);
+      });
+    }
+    return guarded([&] { return deliver(event, *params, &declared_, result); });
   }
 
  private:
+  // Hands the arguments of PARAMS, in declared order in *DECLARED, to the
+  // handler.
+  HRESULT deliver(DISPID event, const DISPPARAMS& params, std::vector<Variant>* declared,
+                  Variant* result) {
+    if (declared->size() != params.cArgs) declared->resize(params.cArgs);
+    const Variant* last = params.rgvarg + params.cArgs;
+    bool objects = false;
+    for (Variant& arg : *declared) {
+      arg.assign(*--last);
+      objects |= arg.holdsObject();
+    }
+    {
+      const Invoking invoking(&invoking_, objects ? declared : nullptr);
+      handler_(event, *declared);
+    }
+    if (result) *result = Variant();
+    return S_OK;
+  }
+
   void* findInterface(const IID& iid) override {
     if (iid == eventIid_) return static_cast<IDispatch*>(this);
     return ComObject::findInterface(iid);
   }
 
   // Marks the sink as inside a handler while it lives; at its end, the
-  // kept arguments let their objects go, as a copy made for the call would.
+  // kept arguments let their objects go (ARGS, null when none holds one), as
+  // a copy made for the call would.
   class Invoking {
    public:
     Invoking(bool* invoking, std::vector<Variant>* args)
@@ -70,6 +85,7 @@ class EventSink final : public ComObject<IDispatch> {
     }
     ~Invoking() {
       *invoking_ = was_;
+      if (!args_) return;
       for (Variant& arg : *args_) {
         if (arg.holdsObject()) arg = Variant();
       }

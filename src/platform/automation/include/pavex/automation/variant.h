@@ -99,13 +99,14 @@ class PAVEX_AUTOMATION_API Variant {
   // held already, uncompared (for values that change from call to call),
   // and a boolean in place.
   void assign(const Variant& other) {
-    if (other.value_.index() == value_.index()) {
+    if (auto* heldText = std::get_if<std::u16string>(&value_)) {
       if (const auto* text = std::get_if<std::u16string>(&other.value_)) {
-        std::get<std::u16string>(value_).assign(*text);
+        heldText->assign(*text);
         return;
       }
+    } else if (auto* heldBoolean = std::get_if<Bool>(&value_)) {
       if (const auto* boolean = std::get_if<Bool>(&other.value_)) {
-        std::get<Bool>(value_) = *boolean;
+        *heldBoolean = *boolean;
         return;
       }
     }
