@@ -1,11 +1,19 @@
 #include "host/tools/hit_stream.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "pavex/text/text.h"
 
 namespace pavex::host {
 namespace {
+
+// Whether A and B hold the same units: by their bytes, the fields' texts
+// being short.
+bool SameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
 
 // The text argument at AT, "" when there is none.
 std::u16string_view TextArgument(std::span<const EventArgument> args, size_t at) {
@@ -75,12 +83,18 @@ void HitStream::startSystem(std::string description, std::string table) {
 const HitStream::Field& HitStream::fieldFor(std::u16string_view name,
                                             std::u16string_view description) {
   const auto same = [&](const Field& field) {
-    return field.name16 == name && field.description16 == description;
+    return SameText(field.name16, name) && SameText(field.description16, description);
   };
-  const size_t slot = static_cast<size_t>(recordValues_);
-  if (slot < systemFields_.size() && same(systemFields_[slot])) return systemFields_[slot];
-  for (const Field& field : systemFields_) {
-    if (same(field)) return field;
+  // A record's values come in the order of the fields, with the fields of
+  // empty values left out: the field after the last one found comes first.
+  const size_t count = systemFields_.size();
+  size_t index = nextField_;
+  for (size_t step = 0; step < count; ++step, ++index) {
+    if (index >= count) index = 0;
+    if (same(systemFields_[index])) {
+      nextField_ = index + 1;
+      return systemFields_[index];
+    }
   }
   Field field;
   field.name16 = name;
@@ -90,6 +104,7 @@ const HitStream::Field& HitStream::fieldFor(std::u16string_view name,
   field.column = FieldColumn(field.description, system_->layout);
   AppendLineStart("", field.column, system_->layout, &field.laterLine);
   systemFields_.push_back(std::move(field));
+  nextField_ = systemFields_.size();
   return systemFields_.back();
 }
 

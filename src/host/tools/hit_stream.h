@@ -105,6 +105,7 @@ class HitStream final : public EventReceiver {
   // The fields met in the system being gathered, in the order of their
   // first values; a record's values usually come in this order.
   std::vector<Field> systemFields_;
+  size_t nextField_ = 0;  // where the field after the last one found stands
   // The record being gathered: its number, its values so far and their
   // text in the output's shape.
   int recordNumber_ = 0;
