@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <iterator>
+#include <memory>
 #include <utility>
 
 namespace pavex::search {
@@ -12,9 +12,6 @@ std::u16string decimal(std::int32_t number) {
   const std::string narrow = std::to_string(number);
   return std::u16string(narrow.begin(), narrow.end());
 }
-
-// The slots of a list's first rows, taken at once.
-constexpr std::size_t kFirstSlots = 256;
 
 std::size_t heapBytes(const std::u16string& s) {
   // A short text lives inside the string object itself.
@@ -39,22 +36,28 @@ ResultList::FieldId ResultList::addField(SystemId system, std::u16string descrip
 }
 
 void ResultList::appendSlot(const Row& row) {
-  if (gapSize() > 0 && gapEnd_ == rows_.size()) {
-    rows_[gapBegin_++] = row;
-    return;
+  const std::size_t block = slots_ >> kBlockBits;
+  assert(block <= blocks_.size());
+  if (block == blocks_.size()) {
+    blocks_.push_back(std::make_unique_for_overwrite<Row[]>(kBlockRows));
   }
-  // Rows behind a gap in the middle are the last ones, so the new row goes
-  // behind them. The slots grow by half of what they hold, not twice over:
-  // spare slots then cost at most half a row each, at any size.
-  if (rows_.size() == rows_.capacity()) {
-    rows_.reserve(std::max<std::size_t>(kFirstSlots, rows_.capacity() + rows_.capacity() / 2));
-  }
-  rows_.push_back(row);
+  Row* const first = blocks_[block].get();
+  Row* const place = first + (slots_ & kSlotMask);
+  *place = row;
+  ++slots_;
+  // The block's later rows go in inline.
+  next_ = place + 1;
+  room_ = first + kBlockRows;
+}
+
+ResultList::Row& ResultList::at(std::size_t position) {
+  assert(position < live());
+  return slot(position < gapBegin_ ? position : position + gapSize());
 }
 
 const ResultList::Row& ResultList::at(std::size_t position) const {
   assert(position < live());
-  return rows_[position < gapBegin_ ? position : position + gapSize()];
+  return slot(position < gapBegin_ ? position : position + gapSize());
 }
 
 ResultRowView ResultList::view(int position) const {
@@ -90,26 +93,52 @@ std::u16string ResultList::subItem(int position, int i) const {
   }
 }
 
+void ResultList::moveSlots(std::size_t from, std::size_t to, std::size_t n) {
+  // Piece by piece, each within one block of the source and one of the
+  // destination; the order keeps overlapping ranges right.
+  if (to < from) {
+    while (n > 0) {
+      const std::size_t run =
+          std::min({n, kBlockRows - (from & kSlotMask), kBlockRows - (to & kSlotMask)});
+      const Row* const source = &slot(from);
+      std::copy(source, source + run, &slot(to));
+      from += run;
+      to += run;
+      n -= run;
+    }
+  } else if (to > from) {
+    while (n > 0) {
+      const std::size_t fromEnd = from + n;
+      const std::size_t toEnd = to + n;
+      const std::size_t run =
+          std::min({n, ((fromEnd - 1) & kSlotMask) + 1, ((toEnd - 1) & kSlotMask) + 1});
+      const Row* const source = &slot(fromEnd - run);
+      std::copy_backward(source, source + run, &slot(toEnd - run) + run);
+      n -= run;
+    }
+  }
+}
+
 void ResultList::moveGapTo(std::size_t position) {
   if (gapSize() == 0) {
     gapBegin_ = gapEnd_ = position;  // an empty gap moves without moving rows
   } else if (position > gapBegin_) {
     // Rows after the gap move down in front of it.
     const std::size_t n = position - gapBegin_;
-    std::move(rows_.begin() + static_cast<std::ptrdiff_t>(gapEnd_),
-              rows_.begin() + static_cast<std::ptrdiff_t>(gapEnd_ + n),
-              rows_.begin() + static_cast<std::ptrdiff_t>(gapBegin_));
+    moveSlots(gapEnd_, gapBegin_, n);
     gapBegin_ += n;
     gapEnd_ += n;
   } else if (position < gapBegin_) {
     // Rows before the gap move up behind it.
     const std::size_t n = gapBegin_ - position;
-    std::move_backward(rows_.begin() + static_cast<std::ptrdiff_t>(position),
-                       rows_.begin() + static_cast<std::ptrdiff_t>(gapBegin_),
-                       rows_.begin() + static_cast<std::ptrdiff_t>(gapEnd_));
+    moveSlots(position, gapEnd_ - n, n);
     gapBegin_ -= n;
     gapEnd_ -= n;
   }
+}
+
+void ResultList::trimGapAtTheEnd() {
+  if (gapSize() > 0 && gapEnd_ == slots_) slots_ = gapEnd_ = gapBegin_;
 }
 
 Status ResultList::remove(int position, int n) {
@@ -118,13 +147,12 @@ Status ResultList::remove(int position, int n) {
   }
   ++changes_;
   moveGapTo(static_cast<std::size_t>(position - 1));
-  for (int k = 0; k < n; ++k) removedCharacters_ += rows_[gapEnd_ + k].length;
+  for (int k = 0; k < n; ++k) removedCharacters_ += slot(gapEnd_ + k).length;
   gapEnd_ += static_cast<std::size_t>(n);
+  trimGapAtTheEnd();
+  next_ = room_ = nullptr;  // the end may have moved: the next append finds it
   if (live() == 0) {
-    rows_.clear();
-    gapBegin_ = gapEnd_ = 0;
-    texts_.clear();
-    removedCharacters_ = 0;
+    clearRows();
   } else if (removedCharacters_ > texts_.characters() - removedCharacters_) {
     // Each compaction copies no more than the removals since the last one
     // gave back, so narrowing stays linear.
@@ -136,20 +164,26 @@ Status ResultList::remove(int position, int n) {
 void ResultList::compactTexts() {
   TextArena compacted;
   for (std::size_t position = 0; position < live(); ++position) {
-    Row& row = rows_[position < gapBegin_ ? position : position + gapSize()];
+    Row& row = at(position);
     row.text = compacted.add(textOf(row));
   }
   texts_ = std::move(compacted);
   removedCharacters_ = 0;
 }
 
+void ResultList::clearRows() {
+  // The blocks stay for the rows to come: the next search fills about as
+  // many again, and blocks taken anew would be fresh pages to fault in.
+  slots_ = gapBegin_ = gapEnd_ = 0;
+  next_ = room_ = nullptr;
+  texts_.clear();
+  removedCharacters_ = 0;
+}
+
 void ResultList::clear() {
   ++changes_;
   ++generation_;
-  rows_.clear();
-  gapBegin_ = gapEnd_ = 0;
-  texts_.clear();
-  removedCharacters_ = 0;
+  clearRows();
   systems_.clear();
   fields_.clear();
 }
@@ -157,7 +191,8 @@ void ResultList::clear() {
 std::size_t ResultList::rowBytes() { return sizeof(Row); }
 
 std::size_t ResultList::memoryBytes() const {
-  std::size_t bytes = rows_.capacity() * sizeof(Row) + texts_.bytes();
+  std::size_t bytes = blocks_.size() * kBlockRows * sizeof(Row) +
+                      blocks_.capacity() * sizeof(blocks_[0]) + texts_.bytes();
   bytes += systems_.capacity() * sizeof(SystemRecord);
   for (const SystemRecord& s : systems_) bytes += heapBytes(s.description) + heapBytes(s.key);
   bytes += fields_.capacity() * sizeof(FieldRecord);

@@ -159,6 +159,98 @@ TEST_F(ResultListTest, ValuesThatFillTheirBlockToTheEndOrPassIt) {
   }
 }
 
+// Lists over several blocks of row slots, checked row by row against a plain
+// vector after appends, removals and appends behind them, and again after a
+// clear and a refill.
+struct BlockRow {
+  const char* name;
+  std::size_t rows;
+  std::vector<std::pair<std::size_t, std::size_t>> removals;  // (position, n) in order
+  int keepEvery;  // then a walk front to back keeping these records, as the narrowing does
+  std::size_t appendedAfter;
+};
+
+TEST(ResultListBlocksTest, RowsAcrossBlockBoundaries) {
+  constexpr std::size_t B = ResultList::kBlockRows;
+  const BlockRow rows[] = {
+      {"one short of a block, then across", B - 1, {}, 1, 2},
+      {"exactly a block, then one more", B, {}, 1, 1},
+      {"three blocks and some", 3 * B + 5, {}, 1, 0},
+      {"a removal across a block's end, appends behind the gap", 2 * B + 10, {{B - 3, 7}}, 1, B},
+      {"the last rows removed back to a block's end", 2 * B + 10, {{2 * B + 1, 10}}, 1, 5},
+      {"the end removed down into the first block, refilled",
+       3 * B,
+       {{B - 5, 2 * B + 5}},
+       1,
+       2 * B + 1},
+      {"the gap moved back and forth across blocks",
+       3 * B + 1,
+       {{2 * B + 3, 4}, {5, 3}, {B + 2, 1}, {3 * B - 9, 2}},
+       1,
+       B + 3},
+      {"a narrowing walk over three blocks", 3 * B + 100, {}, 3, B},
+      {"a narrowing walk keeping few rows", 2 * B + 1, {}, 5000, 3},
+  };
+  struct Expected {
+    std::u16string text;
+    std::int32_t record;
+  };
+  ResultList list;
+  std::vector<Expected> model;
+  std::int32_t next = 0;
+  auto fields = std::array<ResultList::FieldId, 2>{};
+  const auto start = [&] {
+    list.clear();
+    model.clear();
+    const auto system = list.addSystem(u"合同", u"CONTRACT");
+    fields = {list.addField(system, u"标题", u"TITLE"), list.addField(system, u"对方", u"PARTY")};
+  };
+  const auto append = [&](std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+      ++next;
+      const std::string digits = std::to_string(next);
+      const std::u16string text = u"v" + std::u16string(digits.begin(), digits.end());
+      list.append(fields[next % 2], next, text);
+      model.push_back({text, next});
+    }
+  };
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(list.count(), static_cast<int>(model.size()));
+    for (std::size_t k = 0; k < model.size(); ++k) {
+      const ResultRowView row = list.view(static_cast<int>(k + 1));
+      ASSERT_EQ(row.text, model[k].text) << "row " << k + 1;
+      ASSERT_EQ(row.recordNumber, model[k].record) << "row " << k + 1;
+      ASSERT_EQ(row.columnName, model[k].record % 2 ? u"PARTY" : u"TITLE") << "row " << k + 1;
+    }
+  };
+  for (const BlockRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    start();
+    append(row.rows);
+    check("appended");
+    for (auto [position, n] : row.removals) {
+      ASSERT_TRUE(list.remove(static_cast<int>(position), static_cast<int>(n)).isOk());
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(position - 1),
+                  model.begin() + static_cast<std::ptrdiff_t>(position - 1 + n));
+    }
+    for (int position = 1; row.keepEvery > 1 && position <= list.count();) {
+      if (list.view(position).recordNumber % row.keepEvery == 0) {
+        ++position;
+      } else {
+        ASSERT_TRUE(list.remove(position).isOk());
+        model.erase(model.begin() + (position - 1));
+      }
+    }
+    check("removed");
+    append(row.appendedAfter);
+    check("appended after the removals");
+    start();
+    append(row.rows);
+    check("cleared and refilled");
+  }
+}
+
 TEST_F(ResultListTest, OutOfBoundsRemovesNothing) {
   fill(2);
   for (auto [position, n] : {std::pair{0, 1}, {5, 1}, {4, 2}, {1, 0}, {1, 5}}) {

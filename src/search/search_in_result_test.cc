@@ -127,6 +127,41 @@ TEST(SearchInResultTest, HandlerSeesTheListAsTheWalkLeavesIt) {
   EXPECT_EQ(texts(list), (Lines{"delta"}));
 }
 
+TEST(SearchInResultTest, NarrowsAListOfSeveralBlocks) {
+  // Records of three rows over several blocks of row slots, so that records
+  // straddle the blocks' ends; the phrase is in every seventh record's second
+  // row, or in a run of records around a block's end.
+  constexpr int kRecords = static_cast<int>(ResultList::kBlockRows) + 123;
+  const auto holdsThePhrase = [](int record) {
+    return record % 7 == 0 || (record >= 1360 && record <= 1370);
+  };
+  ResultList list;
+  const auto system = list.addSystem(u"甲", u"A");
+  const ResultList::FieldId fields[] = {list.addField(system, u"说明", u"TITLE"),
+                                        list.addField(system, u"说明", u"PARTY"),
+                                        list.addField(system, u"说明", u"NOTE")};
+  const char16_t* const columns[] = {u"TITLE", u"PARTY", u"NOTE"};
+  Lines events = {"StartSearchMainTable 甲 A"};
+  Lines kept;
+  for (int record = 1; record <= kRecords; ++record) {
+    for (int k = 0; k < 3; ++k) {
+      const std::string digits = std::to_string(record);
+      std::u16string text =
+          std::u16string(1, u"tpn"[k]) + std::u16string(digits.begin(), digits.end());
+      if (k == 1 && holdsThePhrase(record)) text += u" 目标";
+      list.append(fields[k], record, text);
+      if (!holdsThePhrase(record)) continue;
+      events.push_back("SearchInfo " + std::string(k == 0 ? "true " : "false ") + utf8(columns[k]) +
+                       " 说明 " + utf8(text));
+      kept.push_back(utf8(text));
+    }
+  }
+  RecordingHost host;
+  ASSERT_TRUE(SearchInResult(list, host, u"目标").isOk());
+  EXPECT_EQ(host.lines, events);
+  EXPECT_EQ(texts(list), kept);
+}
+
 TEST(SearchInResultTest, ListChangedByAHandlerEndsTheCallWithAnError) {
   const std::pair<const char*, std::function<void(ResultList&, RecordingHost&)>> changes[] = {
       {"cleared", [](ResultList& l, RecordingHost&) { l.clear(); }},
