@@ -17,30 +17,12 @@
 
 namespace pavex::text {
 
-namespace {
-
-void decode(std::string_view utf8, internal::AtNul atNul, std::u16string* out) {
-  const internal::Decoder decoder = internal::bestDecoder();
-  // A short text is decoded on the stack and copied: cheaper than the fill
-  // with which a string grows to the room the decoder needs.
-  constexpr std::size_t kShort = 512;
-  if (utf8.size() + internal::kDecodeSlack <= kShort) {
-    char16_t units[kShort];
-    out->assign(units, decoder(utf8.data(), utf8.size(), units, atNul));
-    return;
-  }
-  out->resize(utf8.size() + internal::kDecodeSlack);
-  out->resize(decoder(utf8.data(), utf8.size(), out->data(), atNul));
-}
-
-}  // namespace
-
 void fromUtf8(std::string_view utf8, std::u16string* out) {
-  decode(utf8, internal::AtNul::kDecode, out);
+  internal::decodeInto(utf8, internal::AtNul::kDecode, out);
 }
 
 void fromUtf8BeforeNul(std::string_view utf8, std::u16string* out) {
-  decode(utf8, internal::AtNul::kStop, out);
+  internal::decodeInto(utf8, internal::AtNul::kStop, out);
 }
 
 std::u16string fromUtf8(std::string_view utf8) {

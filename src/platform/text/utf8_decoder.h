@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace pavex::text::internal {
 
@@ -23,10 +25,14 @@ using Decoder = std::size_t (*)(const char* s, std::size_t n, char16_t* out, AtN
 
 // One character at a time; runs on any machine.
 std::size_t decodeScalar(const char* s, std::size_t n, char16_t* out, AtNul atNul);
-// Sixteen bytes at a time where the processor has the instructions for it
-// (AVX2 on x86-64, asked once at run time); nullptr elsewhere.
+// With vector registers (a text of up to 64 bytes at once, a longer one in
+// chunks) where the processor has the instructions for it (AVX2 on x86-64,
+// asked once at run time); nullptr elsewhere.
 Decoder vectorDecoder();
 // The fastest of them on this machine.
 Decoder bestDecoder();
+
+// Replaces *OUT with the text of UTF8 as the best decoder reads it.
+void decodeInto(std::string_view utf8, AtNul atNul, std::u16string* out);
 
 }  // namespace pavex::text::internal

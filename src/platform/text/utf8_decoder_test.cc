@@ -91,7 +91,13 @@ TEST_P(Utf8Decoder, DecodesEachKindOfSequenceAtEveryOffsetAsIcuDoes) {
     for (const std::string& piece : fillers) {
       const std::string filler = piece + piece;
       for (std::size_t before = 0; before <= 70; ++before) {
-        for (std::size_t after : {0, 1, 2, 5, 11, 12, 13, 16, 17, 40, 90}) {
+        // Texts of every length up to past two blocks of 32 bytes (the
+        // short texts read at once in registers), with the sequence at
+        // every place in them: across the pieces of fewer than 4, 8 and 16
+        // bytes a short text is read in, at the end of a block, cut off
+        // there; and longer texts of several chunks.
+        for (std::size_t after :
+             {0, 1, 2, 3, 4, 5, 7, 8, 11, 12, 13, 15, 16, 17, 31, 32, 33, 40, 90}) {
           // Fillers cut anywhere, even inside a character: more ill-formed
           // text around the sequence.
           expectAsIcu(filler.substr(0, before) + row.bytes + filler.substr(before, after));
