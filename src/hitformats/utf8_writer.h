@@ -25,11 +25,12 @@ struct PlainAscii {
 
 namespace internal {
 
-// Writes the units of S as UTF-8 at *OUT eight at a time, from the start as
-// long as a block of eight holds only ASCII that PLAIN leaves as it is and
-// units of three bytes of UTF-8 (no surrogate), with the processor's vector
-// shuffles where it has them; returns how many units were written (0 on a
-// processor without them), *OUT moved past their UTF-8.
+// Writes the units of S as UTF-8 at *OUT eight at a time (the last four of
+// fewer than eight at once), from the start as long as a block holds only
+// ASCII that PLAIN leaves as it is and units of three bytes of UTF-8 (no
+// surrogate), with the processor's vector shuffles where it has them;
+// returns how many units were written (0 on a processor without them), *OUT
+// moved past their UTF-8. Writes within the room of three bytes a unit.
 size_t WriteBlocks(const char16_t* s, size_t n, char** out, PlainAscii plain);
 
 }  // namespace internal
@@ -47,7 +48,7 @@ char* WriteUtf8(std::u16string_view text, char* out, PlainAscii plain, const Asc
   constexpr size_t kBlock = 8;
   size_t i = 0;
   while (i < n) {
-    if (n - i >= kBlock) i += internal::WriteBlocks(s + i, n - i, &out, plain);
+    if (n - i >= kBlock / 2) i += internal::WriteBlocks(s + i, n - i, &out, plain);
     const size_t stop = n - i < kBlock ? n : i + kBlock;
     for (; i < stop; ++i) {
       const char16_t unit = s[i];
