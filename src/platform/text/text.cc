@@ -13,17 +13,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "utf8_decoder.h"
-
 namespace pavex::text {
-
-void fromUtf8(std::string_view utf8, std::u16string* out) {
-  internal::decodeInto(utf8, internal::AtNul::kDecode, out);
-}
-
-void fromUtf8BeforeNul(std::string_view utf8, std::u16string* out) {
-  internal::decodeInto(utf8, internal::AtNul::kStop, out);
-}
 
 std::u16string fromUtf8(std::string_view utf8) {
   std::u16string out;

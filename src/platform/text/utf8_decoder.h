@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 
 namespace pavex::text::internal {
 
@@ -31,8 +29,5 @@ std::size_t decodeScalar(const char* s, std::size_t n, char16_t* out, AtNul atNu
 Decoder vectorDecoder();
 // The fastest of them on this machine.
 Decoder bestDecoder();
-
-// Replaces *OUT with the text of UTF8 as the best decoder reads it.
-void decodeInto(std::string_view utf8, AtNul atNul, std::u16string* out);
 
 }  // namespace pavex::text::internal

@@ -23,10 +23,10 @@
 
 #include "utf8_character.h"
 
-#define PAVEX_VECTOR __attribute__((target("avx2,bmi,popcnt")))
+#define PAVEX_VECTOR __attribute__((target("avx2,bmi,bmi2,popcnt")))
 // The short road's steps are inlined into it, where its blocks stay in
 // registers.
-#define PAVEX_VECTOR_STEP __attribute__((target("avx2,bmi,popcnt"), always_inline))
+#define PAVEX_VECTOR_STEP __attribute__((target("avx2,bmi,bmi2,popcnt"), always_inline))
 
 namespace pavex::text::internal {
 namespace {
@@ -240,8 +240,9 @@ constexpr PackTable kPacks = buildPacks();
 // What may be wrong with a pair of bytes, one flag each. A flag stands in
 // all three tables (the high and the low half of the first byte, the high
 // half of the second) exactly for the pairs it names, so that the three
-// looked up and combined leave a flag set only where it holds. Bytes F0 and
-// up are left out of the tables: the short road refuses them by themselves.
+// looked up and combined leave a flag set only where it holds. A byte of F0
+// and up (a lead of four bytes, or none) has them all in the first table:
+// the short road leaves it to the chunks whatever follows it.
 enum PairFlag : std::uint8_t {
   kLeadThenNoContinuation = 1 << 0,  // a lead, then ASCII or a lead
   kAsciiThenContinuation = 1 << 1,   // ASCII, then a continuation byte
@@ -262,7 +263,7 @@ alignas(32) constexpr std::uint8_t kFirstHigh[32] = {
                 kAsciiThenContinuation, kAsciiThenContinuation, kTwoContinuations,
                 kTwoContinuations, kTwoContinuations, kTwoContinuations,
                 kLeadThenNoContinuation | kOverlongTwo, kLeadThenNoContinuation,
-                kLeadThenNoContinuation | kOverlongThree | kSurrogate, kLeadThenNoContinuation)};
+                kLeadThenNoContinuation | kOverlongThree | kSurrogate, 0xFF)};
 alignas(32) constexpr std::uint8_t kFirstLow[32] = {
     PAVEX_TWICE(kAnyHalf | kOverlongThree | kOverlongTwo, kAnyHalf | kOverlongTwo, kAnyHalf,
                 kAnyHalf, kAnyHalf, kAnyHalf, kAnyHalf, kAnyHalf, kAnyHalf, kAnyHalf, kAnyHalf,
@@ -333,7 +334,6 @@ enum Splat {
   kContinuationEnd,  // 0xC0: below it (signed) a continuation byte
   kLowHalf,          // 0x0F
   kThirdByte,        // 0x60: subtracted from a lead of three bytes leaves 0x80 and up
-  kAboveThreeBytes,  // 0xEF: subtracted leaves something of bytes F0 and up
   kTopBit,           // 0x80
   kSevenBits,        // 0x7F
   kSixBits,          // 0x3F
@@ -348,8 +348,8 @@ struct SplatTable {
 constexpr SplatTable buildSplats() {
   SplatTable table{};
   constexpr std::uint8_t kBytes[kSplats][2] = {{0xC0, 0xC0}, {0x0F, 0x0F}, {0x60, 0x60},
-                                               {0xEF, 0xEF}, {0x80, 0x80}, {0x7F, 0x7F},
-                                               {0x3F, 0x3F}, {0x01, 0x40}};
+                                               {0x80, 0x80}, {0x7F, 0x7F}, {0x3F, 0x3F},
+                                               {0x01, 0x40}};
   for (int splat = 0; splat < kSplats; ++splat)
     for (int i = 0; i < 32; ++i) table.bytes[splat][i] = kBytes[splat][i % 2];
   return table;
@@ -384,9 +384,9 @@ inline __m256i PAVEX_VECTOR_STEP table(const std::uint8_t* entries) {
 }
 
 // Not zero where the block is not well-formed text of characters of one to
-// three bytes: a pair of bytes the tables flag; a continuation byte where a
-// three-byte character needs its second one, or one too many; a byte of F0
-// and up.
+// three bytes: a pair of bytes the tables flag (a byte of F0 and up among
+// them); a continuation byte where a three-byte character needs its second
+// one, or one too many.
 inline __m256i PAVEX_VECTOR_STEP errorsOf(const Block& b, const SplatTable* k) {
   const __m256i low4 = splat(k, kLowHalf);
   const __m256i firstHigh = _mm256_shuffle_epi8(
@@ -401,21 +401,20 @@ inline __m256i PAVEX_VECTOR_STEP errorsOf(const Block& b, const SplatTable* k) {
   // continuations in a row.
   const __m256i third =
       _mm256_and_si256(_mm256_subs_epu8(b.twoBefore, splat(k, kThirdByte)), splat(k, kTopBit));
-  return _mm256_or_si256(_mm256_xor_si256(flags, third),
-                         _mm256_subs_epu8(b.bytes, splat(k, kAboveThreeBytes)));
+  return _mm256_xor_si256(flags, third);
 }
 
 inline std::uint32_t PAVEX_VECTOR_STEP bitsOf(__m256i v) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
 }
 
-// Writes the units of the lanes in ENDS (its low eight bits) to D, packed,
-// and returns the end of what it wrote.
-inline char16_t* PAVEX_VECTOR_STEP pack(__m128i units, std::uint32_t ends, char16_t* d) {
-  const unsigned key = ends & 0xFF;
-  const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kPacks.shuffle[key]));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(units, shuffle));
-  return d + _mm_popcnt_u32(key);
+// The shuffles of kPacks for the eight lanes of the two halves of UNITS,
+// KEY0 for the low half and KEY1 for the high one, each 16 times the ends.
+inline __m256i PAVEX_VECTOR_STEP packed(__m256i units, unsigned key0, unsigned key1) {
+  const std::uint8_t* shuffles = &kPacks.shuffle[0][0];
+  return _mm256_shuffle_epi8(
+      units, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(shuffles + key1),
+                                 reinterpret_cast<const __m128i*>(shuffles + key0)));
 }
 
 // Writes to D the units of the characters that end at the bytes ENDS of the
@@ -441,10 +440,20 @@ inline char16_t* PAVEX_VECTOR_STEP decodeBlock(const Block& b, std::uint32_t end
   const __m256i high =
       _mm256_or_si256(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(last, middle), weights),
                       _mm256_slli_epi16(_mm256_unpackhi_epi8(lead, zero), 12));
-  d = pack(_mm256_castsi256_si128(low), ends, d);
-  d = pack(_mm256_castsi256_si128(high), ends >> 8, d);
-  d = pack(_mm256_extracti128_si256(low, 1), ends >> 16, d);
-  return pack(_mm256_extracti128_si256(high, 1), ends >> 24, d);
+  // The eight-byte groups in the order of the text: the low halves of LOW
+  // and HIGH, then their high halves; each group's units written after the
+  // last one's (over the rest of its 16 bytes).
+  const unsigned key0 = ends << 4 & 0xFF0, key1 = ends >> 4 & 0xFF0, key2 = ends >> 12 & 0xFF0,
+                 key3 = ends >> 20 & 0xFF0;
+  const __m256i first = packed(low, key0, key2), second = packed(high, key1, key3);
+  char16_t* const d1 = d + _mm_popcnt_u32(key0);
+  char16_t* const d2 = d1 + _mm_popcnt_u32(key1);
+  char16_t* const d3 = d2 + _mm_popcnt_u32(key2);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(first));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d1), _mm256_castsi256_si128(second));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d2), _mm256_extracti128_si256(first, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d3), _mm256_extracti128_si256(second, 1));
+  return d3 + _mm_popcnt_u32(key3);
 }
 
 // Decodes the N bytes at S, N <= 32 * kBlocks, into OUT and sets *UNITS;
@@ -457,10 +466,11 @@ inline bool PAVEX_VECTOR_STEP decodeShort(const std::uint8_t* s, std::size_t n, 
   const __m256i v0 =
       kBlocks == 1 ? loadBlock(s, n) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
   const __m256i v1 = kBlocks == 1 ? zero : loadBlock(s + 32, n - 32);
-  const std::uint64_t inText = n < 64 ? (1ull << n) - 1 : ~0ull;
+  const std::uint64_t inText = _bzhi_u64(~0ull, static_cast<unsigned>(n));
   if (atNul == AtNul::kStop) {
-    const std::uint64_t nul = bitsOf(_mm256_cmpeq_epi8(v0, zero)) |
-                              static_cast<std::uint64_t>(bitsOf(_mm256_cmpeq_epi8(v1, zero))) << 32;
+    std::uint64_t nul = bitsOf(_mm256_cmpeq_epi8(v0, zero));
+    if constexpr (kBlocks == 2)
+      nul |= static_cast<std::uint64_t>(bitsOf(_mm256_cmpeq_epi8(v1, zero))) << 32;
     if ((nul & inText) != 0) return false;
   }
   if (bitsOf(_mm256_or_si256(v0, v1)) == 0) {
@@ -484,8 +494,9 @@ inline bool PAVEX_VECTOR_STEP decodeShort(const std::uint8_t* s, std::size_t n, 
   // The zeros after a text that ends within its last block catch a
   // character cut off there; at the block's end no zero follows.
   if (n == 32 * kBlocks && (s[n - 1] >= 0xC0 || s[n - 2] >= 0xE0)) return false;
-  const std::uint64_t continuation =
-      bitsOf(b0.continuation) | static_cast<std::uint64_t>(bitsOf(b1.continuation)) << 32;
+  std::uint64_t continuation = bitsOf(b0.continuation);
+  if constexpr (kBlocks == 2)
+    continuation |= static_cast<std::uint64_t>(bitsOf(b1.continuation)) << 32;
   const std::uint64_t ends = ~(continuation >> 1) & inText;
   char16_t* d = decodeBlock(b0, static_cast<std::uint32_t>(ends), out, k);
   if (kBlocks == 2) d = decodeBlock(b1, static_cast<std::uint32_t>(ends >> 32), d, k);
@@ -540,7 +551,7 @@ std::size_t PAVEX_VECTOR decodeVector(const char* text, std::size_t n, char16_t*
 Decoder vectorDecoder() {
   static const Decoder decoder = []() -> Decoder {
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("bmi") ||
-        !__builtin_cpu_supports("popcnt"))
+        !__builtin_cpu_supports("bmi2") || !__builtin_cpu_supports("popcnt"))
       return nullptr;
     buildSteps(&gSteps);
     return decodeVector;
