@@ -92,6 +92,17 @@ class SqliteStatement final : public Statement {
     return std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(value)));
   }
 
+  // The read of a traced or counted view: the same road, with its reason
+  // when there is no value.
+  Held view(int32_t column, HeldText* text) override {
+    if (position_ != Position::kOnRow) return Held::kNoRow;
+    const std::string_view held = heldUtf8(column);
+    if (!held.data()) return Held::kNoColumn;
+    text->wide = false;
+    text->utf8 = held;
+    return Held::kValue;
+  }
+
   ValueKind kind(int32_t column) override {
     switch (sqlite3_column_type(statement_.get(), column - 1)) {
       case SQLITE_NULL:
