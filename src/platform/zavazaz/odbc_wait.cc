@@ -20,12 +20,12 @@ class PendingCall : public std::enable_shared_from_this<PendingCall> {
     if (dbc_.get()) (void)SQLDisconnect(dbc_.get());
   }
 
-  void start(std::function<SQLRETURN()> call) {
+  void start(std::function<SQLRETURN()> call, CallThread& thread) {
     running_ = 1;
-    std::thread([self = shared_from_this(), call = std::move(call)] {
+    thread.run([self = shared_from_this(), call = std::move(call)] {
       const SQLRETURN rc = call();
       self->finished(&rc);
-    }).detach();
+    });
   }
   void cancel(SQLHSTMT statement, std::function<void()> fromBeside) {
     {
@@ -91,7 +91,7 @@ Status ServerWait::call(OdbcHandle* statement, std::function<SQLRETURN()> call, 
 
 std::shared_ptr<PendingCall> ServerWait::start(std::function<SQLRETURN()> call) {
   auto pending = std::make_shared<PendingCall>();
-  pending->start(std::move(call));
+  pending->start(std::move(call), thread_);
   return pending;
 }
 
@@ -110,6 +110,7 @@ Status ServerWait::finish(OdbcHandle* statement, const std::shared_ptr<PendingCa
     (void)progress_->interruptRequested();
   }
   pending->keep(std::move(*statement));
+  thread_.abandon();
   abandoned_ = pending;
   return lostError();
 }

@@ -1,17 +1,17 @@
 // Driver calls that a caller's progress hook waits on (backend.h, Progress).
 //
 // While the hook watches, a call that may wait on the server (running a
-// query) runs on a helper thread of the library, and the calling thread asks
-// the hook every few milliseconds meanwhile: so the caller's windows stay
-// alive, and every event, window message and call of the caller stays on
-// the calling thread. When the hook asks for an interrupt, the statement is
-// cancelled with SQLCancel (from another helper thread, since a driver may
-// wait on the server for that too). A server that does not end the call
-// within a grace time after the cancel is given up on: the call returns, the
-// connection is lost for good (every later call fails at once), and the
-// handles the driver still works with stay with the helper threads, which
-// free them, and the connection's own once it is closed, when the driver
-// returns at last.
+// query) runs on the connection's helper thread (odbc_call_thread.h), and
+// the calling thread asks the hook every few milliseconds meanwhile: so the
+// caller's windows stay alive, and every event, window message and call of
+// the caller stays on the calling thread. When the hook asks for an
+// interrupt, the statement is cancelled with SQLCancel (from another helper
+// thread, since a driver may wait on the server for that too). A server
+// that does not end the call within a grace time after the cancel is given
+// up on: the call returns, the connection is lost for good (every later
+// call fails at once), and the handles the driver still works with stay
+// with the helper threads, which free them, and the connection's own once
+// it is closed, when the driver returns at last.
 //
 // Where a driver's cancel does not reach a call (a fetch, for psqlODBC), the
 // connection may give a second way to interrupt it, from another session;
@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "backend.h"
+#include "odbc_call_thread.h"
 #include "odbc_handle.h"
 #include "status.h"
 
@@ -91,6 +92,7 @@ class ServerWait {
   Progress* progress_ = nullptr;
   std::function<void()> fromBeside_;
   std::shared_ptr<PendingCall> abandoned_;
+  CallThread thread_;  // the calls' helper thread, made at the first
 };
 
 }  // namespace zavazaz
