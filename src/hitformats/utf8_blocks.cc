@@ -105,11 +105,12 @@ PAVEX_SHUFFLES inline void Encode(__m128i v, __m128i ascii, const BlockShuffles&
                        _mm_shuffle_epi8(last, _mm_load_si128(row(shuffle.highFromLast))));
 }
 
-PAVEX_SHUFFLES size_t WriteBlocksSsse3(const char16_t* s, size_t n, char** out, PlainAscii plain) {
+PAVEX_SHUFFLES BlocksWritten WriteBlocksSsse3(const char16_t* s, size_t n, char* out,
+                                              const PlainAscii& plain) {
   const Classes classes{_mm_set1_epi16(0x1F), _mm_set1_epi16(static_cast<short>(plain.end)),
                         _mm_set1_epi16(static_cast<short>(plain.escaped[0])),
                         _mm_set1_epi16(static_cast<short>(plain.escaped[1]))};
-  char* at = *out;
+  char* at = out;
   size_t i = 0;
   __m128i ascii, three, low, high;
   for (; i + 8 <= n; i += 8) {
@@ -141,13 +142,14 @@ PAVEX_SHUFFLES size_t WriteBlocksSsse3(const char16_t* s, size_t n, char** out, 
       i += 4;
     }
   }
-  *out = at;
-  return i;
+  return {i, at};
 }
 
-using BlockWriter = size_t (*)(const char16_t*, size_t, char**, PlainAscii);
+using BlockWriter = BlocksWritten (*)(const char16_t*, size_t, char*, const PlainAscii&);
 
-size_t WriteNoBlocks(const char16_t*, size_t, char**, PlainAscii) { return 0; }
+BlocksWritten WriteNoBlocks(const char16_t*, size_t, char* out, const PlainAscii&) {
+  return {0, out};
+}
 
 BlockWriter BestBlockWriter() {
   __builtin_cpu_init();
@@ -156,14 +158,16 @@ BlockWriter BestBlockWriter() {
 
 }  // namespace
 
-size_t WriteBlocks(const char16_t* s, size_t n, char** out, PlainAscii plain) {
+BlocksWritten WriteBlocks(const char16_t* s, size_t n, char* out, const PlainAscii& plain) {
   static const BlockWriter best = BestBlockWriter();
   return best(s, n, out, plain);
 }
 
 #else
 
-size_t WriteBlocks(const char16_t*, size_t, char**, PlainAscii) { return 0; }
+BlocksWritten WriteBlocks(const char16_t*, size_t, char* out, const PlainAscii&) {
+  return {0, out};
+}
 
 #endif
 

@@ -25,13 +25,19 @@ struct PlainAscii {
 
 namespace internal {
 
-// Writes the units of S as UTF-8 at *OUT eight at a time (the last four of
+// What WriteBlocks wrote: how many units, and the end of their UTF-8.
+struct BlocksWritten {
+  size_t units;
+  char* end;
+};
+
+// Writes the units of S as UTF-8 at OUT eight at a time (the last four of
 // fewer than eight at once), from the start as long as a block holds only
 // ASCII that PLAIN leaves as it is and units of three bytes of UTF-8 (no
-// surrogate), with the processor's vector shuffles where it has them;
-// returns how many units were written (0 on a processor without them), *OUT
-// moved past their UTF-8. Writes within the room of three bytes a unit.
-size_t WriteBlocks(const char16_t* s, size_t n, char** out, PlainAscii plain);
+// surrogate), with the processor's vector shuffles where it has them (none
+// on a processor without them). Writes within the room of three bytes a
+// unit.
+BlocksWritten WriteBlocks(const char16_t* s, size_t n, char* out, const PlainAscii& plain);
 
 }  // namespace internal
 
@@ -40,7 +46,7 @@ size_t WriteBlocks(const char16_t* s, size_t n, char** out, PlainAscii plain);
 // the end. OUT has room for kUtf8BytesPerUnit bytes a unit, or more where
 // ASCII writes more.
 template <typename Ascii>
-char* WriteUtf8(std::u16string_view text, char* out, PlainAscii plain, const Ascii& ascii) {
+char* WriteUtf8(std::u16string_view text, char* out, const PlainAscii& plain, const Ascii& ascii) {
   const char16_t* s = text.data();
   const size_t n = text.size();
   // Whole blocks of the usual text go by vector; a block that holds
@@ -48,7 +54,11 @@ char* WriteUtf8(std::u16string_view text, char* out, PlainAscii plain, const Asc
   constexpr size_t kBlock = 8;
   size_t i = 0;
   while (i < n) {
-    if (n - i >= kBlock / 2) i += internal::WriteBlocks(s + i, n - i, &out, plain);
+    if (n - i >= kBlock / 2) {
+      const internal::BlocksWritten written = internal::WriteBlocks(s + i, n - i, out, plain);
+      i += written.units;
+      out = written.end;
+    }
     const size_t stop = n - i < kBlock ? n : i + kBlock;
     for (; i < stop; ++i) {
       const char16_t unit = s[i];
