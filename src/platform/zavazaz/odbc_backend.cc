@@ -90,7 +90,7 @@ Status openOdbcConnection(std::string_view connectionString, OpenMode,
                           std::unique_ptr<Connection>* connection) {
   if (connectionString.size() > 4096) return Status::error("the connection string is too long");
   std::string forDriver;
-  const bool inPieces = BoundedReads::takeRequest(connectionString, &forDriver);
+  const BoundedReads::Request inPieces = BoundedReads::takeRequest(connectionString, &forDriver);
   OdbcHandle env;
   OdbcHandle dbc;
   if (Status status = driverConnect(forDriver, &env, &dbc); !status.isOk()) return status;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <string>
 
 #include "odbc_handle.h"
@@ -50,10 +51,11 @@ bool setAttribute(SQLHDBC dbc, SQLINTEGER attribute, SQLULEN value) {
 
 }  // namespace
 
-bool BoundedReads::takeRequest(std::string_view connectionString, std::string* forDriver) {
+BoundedReads::Request BoundedReads::takeRequest(std::string_view connectionString,
+                                                std::string* forDriver) {
   constexpr std::string_view kKey = "searchinpieces";
   forDriver->clear();
-  bool requested = false;
+  Request requested = Request::kByEstimate;
   size_t at = 0;
   while (at < connectionString.size()) {
     // KEY=VALUE up to the next semicolon, a value in braces taken whole.
@@ -67,7 +69,9 @@ bool BoundedReads::takeRequest(std::string_view connectionString, std::string* f
     const std::string_view attribute = connectionString.substr(at, end - at);
     if (equals != std::string_view::npos && equals < end &&
         isKey(connectionString.substr(at, equals - at), kKey)) {
-      requested = trimmed(connectionString.substr(equals + 1, end - equals - 1)) == "1";
+      requested = trimmed(connectionString.substr(equals + 1, end - equals - 1)) == "1"
+                      ? Request::kAlways
+                      : Request::kNever;
     } else {
       forDriver->append(attribute);
       if (end < connectionString.size()) forDriver->push_back(';');
@@ -77,7 +81,7 @@ bool BoundedReads::takeRequest(std::string_view connectionString, std::string* f
   return requested;
 }
 
-BoundedReads BoundedReads::forConnection(SQLHDBC dbc, bool requested) {
+BoundedReads BoundedReads::forConnection(SQLHDBC dbc, Request request) {
   BoundedReads reads;
   SQLINTEGER declareFetch = 0;
   SQLINTEGER fetchRows = 0;
@@ -88,13 +92,39 @@ BoundedReads BoundedReads::forConnection(SQLHDBC dbc, bool requested) {
     }
     return reads;
   }
-  if (!requested) return reads;
+  if (request == Request::kNever) return reads;
+  reads.byEstimate_ = request == Request::kByEstimate;
   // The rows a piece matter only while the mode is on, which it is for the
   // watched queries alone.
   reads.onRequest_ = setAttribute(dbc, kPgFetch, kWatchedPieceRows) &&
                      readAttribute(dbc, kPgFetch, &fetchRows) &&
                      static_cast<SQLULEN>(fetchRows) == kWatchedPieceRows;
   return reads;
+}
+
+bool BoundedReads::canBeExplained(std::string_view sql) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const size_t first = sql.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return false;
+  const size_t end = sql.find_first_of(" \t\r\n(", first);
+  if (end == std::string_view::npos) return false;  // nothing after the word
+  return isKey(sql.substr(first, end - first), "select");
+}
+
+bool BoundedReads::planIsLarge(std::string_view firstLine) {
+  // The figures of the plan's top node, the last pair on the line.
+  const auto figure = [&](std::string_view name, std::uint64_t* value) {
+    const size_t at = firstLine.rfind(name);
+    if (at == std::string_view::npos) return false;
+    const std::string_view digits = firstLine.substr(at + name.size());
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), *value);
+    if (error == std::errc::result_out_of_range) *value = UINT64_MAX;  // larger than any
+    return error != std::errc::invalid_argument && end != digits.data();
+  };
+  std::uint64_t rows = 0;
+  std::uint64_t width = 0;
+  if (!figure(" rows=", &rows) || !figure(" width=", &width)) return false;
+  return width > 0 && rows >= (kLargeResultBytes + width - 1) / width;
 }
 
 BoundedReads::InPieces::InPieces(SQLHDBC dbc)

@@ -10,14 +10,18 @@
 // too. The rows of a large result then cost the process one piece at a time,
 // and its first row comes as soon as the server has a piece.
 //
-// Where the connection string asks for it (SearchInPieces=1, the library's
-// own attribute, which the driver is not given), the library turns the
-// mode on for the queries that a caller's progress hook watches (a search's
-// own statement), kWatchedPieceRows rows a piece, and for no other: the
-// saves, the catalog loads and a host's own statements are read whole. It
-// does not by default: PostgreSQL never runs a cursor's query in parallel,
-// which made a broad search over a million records 25 to 70 % slower and a
-// selective one two to three times (README, "Large results on PostgreSQL").
+// The library turns the mode on for the queries that a caller's progress
+// hook watches (a search's own statement), kWatchedPieceRows rows a piece,
+// and for no other: the saves, the catalog loads and a host's own
+// statements are read whole. By default it does so for a watched query
+// whose result the server's planner expects to be large (EXPLAIN, before
+// the query runs: rows x width of at least kLargeResultBytes), and reads
+// the others whole: PostgreSQL never runs a cursor's query in parallel, and
+// a selective search over a large table, whose result is small, takes two
+// to three times as long without its parallel scan. The connection string
+// may decide instead with the library's own attribute SearchInPieces (which
+// the driver is not given): 1, every watched query in pieces; any other
+// value, none.
 // The connection string may instead turn the driver's mode on for every
 // query (UseDeclareFetch=1, Fetch=N rows a piece, 100 unless given).
 //
@@ -41,6 +45,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -53,16 +58,27 @@ class BoundedReads {
   // need is the server's work for the next piece.
   static constexpr SQLULEN kWatchedPieceRows = 1000;
 
+  // The size of a result, as the planner expects it, from which a watched
+  // query is read in pieces by default.
+  static constexpr std::uint64_t kLargeResultBytes = std::uint64_t{4} << 20;
+
+  // What a connection string asks for watched queries.
+  enum class Request {
+    kByEstimate,  // no SearchInPieces: in pieces where the result is large
+    kAlways,      // SearchInPieces=1
+    kNever,       // SearchInPieces of any other value
+  };
+
   // Whole results.
   BoundedReads() = default;
   // Takes the attribute SearchInPieces (in any case) out of
   // CONNECTION_STRING, storing what remains, for the driver, in *forDriver;
-  // returns whether its value is 1.
-  static bool takeRequest(std::string_view connectionString, std::string* forDriver);
-  // How the driver of the connection DBC reads its results; REQUESTED: as
+  // returns what it asks for.
+  static Request takeRequest(std::string_view connectionString, std::string* forDriver);
+  // How the driver of the connection DBC reads its results; REQUEST: as
   // takeRequest() told. Where the library turns the driver's mode on for
   // watched queries, sets its rows a piece.
-  static BoundedReads forConnection(SQLHDBC dbc, bool requested);
+  static BoundedReads forConnection(SQLHDBC dbc, Request request);
 
   // How many rows the driver reads from the server at a time for every
   // query; 0 when it reads each whole result while the query runs (a fetch
@@ -70,6 +86,18 @@ class BoundedReads {
   SQLULEN pieceRows() const { return pieceRows_; }
   // Whether the library can have a watched query read in pieces.
   bool piecesOnRequest() const { return onRequest_; }
+  // Whether it then asks the planner first (planIsLarge).
+  bool byEstimate() const { return byEstimate_; }
+
+  // Whether the planner can be asked about the query SQL: a Select (the
+  // planner is asked with "Explain " and the query's text, which runs
+  // nothing; other statements are left alone, so that no failed question
+  // ever ends a transaction).
+  static bool canBeExplained(std::string_view sql);
+  // Whether the first line of a plan ("Seq Scan on t  (cost=0.00..52.00
+  // rows=500603 width=148)") expects at least kLargeResultBytes. False for a
+  // line without both figures.
+  static bool planIsLarge(std::string_view firstLine);
 
   // While one lives, the queries that the connection runs are read in
   // pieces of kWatchedPieceRows rows. REQUIRES: piecesOnRequest().
@@ -95,6 +123,7 @@ class BoundedReads {
  private:
   SQLULEN pieceRows_ = 0;
   bool onRequest_ = false;
+  bool byEstimate_ = false;
 };
 
 }  // namespace zavazaz

@@ -265,6 +265,39 @@ TEST_P(BoundedReadsTest, AWatchedQueryIsReadInPiecesAndEndsItsTransactionAtItsEn
   }
 }
 
+// By default a watched query is read in pieces where the server's planner
+// expects a large result, and whole where it expects a small one (which
+// keeps a selective search's parallel scan); a statement that is not a
+// Select is never explained.
+TEST_P(BoundedReadsTest, ByDefaultAWatchedQueryIsReadInPiecesWhereItsResultIsExpectedLarge) {
+  if (!IsPostgreSql(GetParam())) GTEST_SKIP() << "MariaDB's results are read whole";
+  const struct {
+    std::string query;
+    const char* whileRead;  // the session's state
+  } cases[] = {
+      // About 7 MiB expected (200,000 rows of 36 bytes).
+      {"Select g, 'ZQLONG' || g From generate_series(1, 200000) g", "idle in transaction"},
+      {kLongResult, "idle"},  // about 420 KiB
+      {"Values (1, 'a'), (2, 'b')", "idle"},
+  };
+  const int32_t observer = connect(target_);
+  const int32_t hdbc = connect(target_);
+  const std::string pid = backendPid(hdbc);
+  InterruptingListener listener;
+  ASSERT_EQ(zvz_SetProgressHook(hdbc, &InterruptingListener::hook, &listener), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const int32_t hstmt = ExecSQL(hdbc, c.query.c_str());
+    ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc);
+    ASSERT_TRUE(moveOn(hstmt, 2));
+    EXPECT_EQ(fetch(hstmt, 1), "2");
+    EXPECT_EQ(sessionState(observer, pid), c.whileRead);
+    odbc_FreeStmtHandle(hstmt);
+    EXPECT_EQ(sessionState(observer, pid), "idle");
+  }
+  ASSERT_EQ(zvz_SetProgressHook(hdbc, nullptr, nullptr), 1);
+}
+
 // What else runs on the connection while a watched query's cursor is open
 // does not run inside the driver's transaction around the cursor: it is
 // committed at once, as without the cursor, and the query still gives every

@@ -137,7 +137,12 @@ class OdbcConnection final : public Connection {
   // Runs RUN with SQL resolved, and once more with SQL as written when that
   // fails and the failure left the transaction intact.
   Status runResolved(const std::string& sql, const std::function<Status(const std::string&)>& run);
-  // Opens SQL through runResolved; PIECES as for OdbcStatement::open.
+  // Whether the server's planner expects the query SQL to give a large
+  // result (odbc_bounded_reads.h); false when it cannot tell.
+  bool expectsLargeResult(const std::string& sql);
+  // Opens SQL through runResolved; PIECES as for OdbcStatement::open, less
+  // the pieces where the library asks the planner and it expects a small
+  // result.
   Status openResolved(const std::string& sql, std::unique_ptr<OdbcStatement>* statement,
                       PieceReads pieces = {});
   // Before anything else runs on the connection: the cursors opened in

@@ -108,9 +108,28 @@ Status OdbcConnection::runResolved(const std::string& sql,
 Status OdbcConnection::openResolved(const std::string& sql,
                                     std::unique_ptr<OdbcStatement>* statement, PieceReads pieces) {
   return runResolved(sql, [&](const std::string& text) {
+    PieceReads reads = pieces;
+    if (reads.cursors && boundedReads_.byEstimate() && !expectsLargeResult(text)) {
+      reads.cursors = nullptr;
+    }
     return OdbcStatement::open(dbc(), text, &damage_, statement, server_->boundText(), &wait_,
-                               pieces);
+                               reads);
   });
+}
+
+bool OdbcConnection::expectsLargeResult(const std::string& sql) {
+  if (!BoundedReads::canBeExplained(sql)) return false;
+  // Watched as the query will be; its failures are no failures of the
+  // connection's (no damage).
+  std::unique_ptr<OdbcStatement> plan;
+  if (!OdbcStatement::open(dbc(), "Explain " + sql, nullptr, &plan, server_->boundText(), &wait_)
+           .isOk()) {
+    return false;
+  }
+  Row row = Row::kNone;
+  std::string firstLine;
+  return plan->moveNext(&row).isOk() && row == Row::kCurrent &&
+         plan->text(1, &firstLine) == Value::kText && BoundedReads::planIsLarge(firstLine);
 }
 
 Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* statement) {
