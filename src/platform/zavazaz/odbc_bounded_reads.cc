@@ -103,8 +103,8 @@ BoundedReads BoundedReads::forConnection(SQLHDBC dbc, Request request) {
 }
 
 bool BoundedReads::canBeExplained(std::string_view sql) {
-  constexpr std::string_view kBlanks = " \t\r\n";
-  const size_t first = sql.find_first_not_of(kBlanks);
+  // The first word, after any blanks and opening parentheses.
+  const size_t first = sql.find_first_not_of(" \t\r\n(");
   if (first == std::string_view::npos) return false;
   const size_t end = sql.find_first_of(" \t\r\n(", first);
   if (end == std::string_view::npos) return false;  // nothing after the word
