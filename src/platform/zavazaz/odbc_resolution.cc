@@ -98,10 +98,8 @@ Status OdbcConnection::runResolved(const std::string& sql,
   resolve(sql, &resolved);
   if (wait_.lost()) return ServerWait::lostError();
   Status status = run(resolved);
-  // An interrupted statement is not run again, nor anything on a lost
-  // connection (the driver may still be busy with the call given up on).
-  if (status.isOk() || resolved == sql || damage_ != Damage::kNone || interrupted(status) ||
-      wait_.lost()) {
+  // An interrupted statement is not run again.
+  if (status.isOk() || resolved == sql || damage_ != Damage::kNone || interrupted(status)) {
     return status;
   }
   return run(sql);
@@ -114,8 +112,6 @@ Status OdbcConnection::openResolved(const std::string& sql,
     if (reads.cursors && boundedReads_.byEstimate() && !expectsLargeResult(text)) {
       reads.cursors = nullptr;
     }
-    // A server that stalled on the question is given up on there already.
-    if (wait_.lost()) return ServerWait::lostError();
     return OdbcStatement::open(dbc(), text, &damage_, statement, server_->boundText(), &wait_,
                                reads);
   });

@@ -60,6 +60,9 @@ OdbcStatement::~OdbcStatement() {
 Status OdbcStatement::open(SQLHDBC dbc, std::string_view sql, Damage* damage,
                            std::unique_ptr<OdbcStatement>* statement, BoundText boundText,
                            ServerWait* wait, PieceReads pieces) {
+  // Not even a handle on a connection given up on: the driver may still
+  // hold it for the call given up on, and would keep this one waiting.
+  if (wait && wait->lost()) return ServerWait::lostError();
   OdbcHandle handle;
   if (Status status = allocateStatement(dbc, &handle); !status.isOk()) return status;
   // A driver without static cursors gives another kind (execute() finds out).

@@ -73,7 +73,8 @@ class OdbcStatement final : public Statement {
   // the statement in *statement on success. Values read in blocks come from
   // the driver in BOUNDTEXT's form. PIECES tells which fetches may wait on
   // the server (only those are watched) and whether the library turns the
-  // driver's mode on for this query.
+  // driver's mode on for this query. Fails at once, with
+  // ServerWait::lostError(), where WAIT has given up on the connection.
   [[nodiscard]] static Status open(SQLHDBC dbc, std::string_view sql, Damage* damage,
                                    std::unique_ptr<OdbcStatement>* statement,
                                    BoundText boundText = BoundText::kWide,
