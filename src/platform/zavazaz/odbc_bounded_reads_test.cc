@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/test_servers.h"
@@ -78,19 +79,42 @@ std::vector<std::string> Targets(const TestServer& server, const std::string& ta
   return {target, target + kInPieces, target + kSearchInPieces};
 }
 
+// Interrupts the query of the connection it listens to at its call number
+// interruptAt (0: never), counting its calls.
+struct InterruptingListener {
+  int calls = 0;
+  int interruptAt = 0;
+
+  static int32_t hook(void* context, int32_t /*hdbc*/) {
+    auto* self = static_cast<InterruptingListener*>(context);
+    return ++self->calls == self->interruptAt ? ZVZ_PROGRESS_INTERRUPT : ZVZ_PROGRESS_CONTINUE;
+  }
+};
+
 // The first row again after rows were read: from the middle of the result,
-// from its end, and inside a transaction.
+// from its end, and inside a transaction; watched (its next block then read
+// ahead, with another query run on the connection meanwhile) or not.
 TEST_P(BoundedReadsTest, MovingFirstAfterReadingRowsGivesTheFirstRowAgain) {
   for (const std::string& target : Targets(GetParam(), target_)) {
     const int32_t hdbc = connect(target);
-    for (const bool inTransaction : {false, true}) {
-      SCOPED_TRACE(target + (inTransaction ? " in a transaction" : " outside a transaction"));
+    for (const auto& [watched, inTransaction] :
+         {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+      SCOPED_TRACE(target + (watched ? " watched" : "") +
+                   (inTransaction ? " in a transaction" : " outside a transaction"));
+      InterruptingListener listener;
+      ASSERT_EQ(zvz_SetProgressHook(hdbc, watched ? &InterruptingListener::hook : nullptr,
+                                    watched ? &listener : nullptr),
+                1);
       if (inTransaction) {
         ASSERT_EQ(odbc_BeginTrans(hdbc), 1) << zvz_LastError(hdbc);
       }
       const int32_t hstmt = ExecSQL(hdbc, kManyRows.c_str());
       ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc);
-      ASSERT_TRUE(moveOn(hstmt, 1500)) << zvz_LastError(hdbc);
+      ASSERT_TRUE(moveOn(hstmt, 1499)) << zvz_LastError(hdbc);
+      if (watched) {
+        EXPECT_EQ(ReadRows(hdbc, "Select 'beside'", 1), Rows{{"beside"}});
+      }
+      ASSERT_TRUE(moveOn(hstmt, 1)) << zvz_LastError(hdbc);
       EXPECT_EQ(fetch(hstmt, 1), "1500");
       ASSERT_EQ(sysBufferTableMoveFrist(hstmt), 1) << zvz_LastError(hdbc);
       EXPECT_EQ(fetch(hstmt, 1), "1");
@@ -106,6 +130,7 @@ TEST_P(BoundedReadsTest, MovingFirstAfterReadingRowsGivesTheFirstRowAgain) {
       if (inTransaction) {
         ASSERT_EQ(odbc_CommitTrans(hdbc), 1) << zvz_LastError(hdbc);
       }
+      ASSERT_EQ(zvz_SetProgressHook(hdbc, nullptr, nullptr), 1);
     }
   }
 }
@@ -133,18 +158,6 @@ TEST_P(BoundedReadsTest, TheDriversModeMakesAResultACursorOnTheServer) {
     EXPECT_EQ(openCursors(hdbc), "0");
   }
 }
-
-// Interrupts the query of the connection it listens to at its call number
-// interruptAt (0: never), counting its calls.
-struct InterruptingListener {
-  int calls = 0;
-  int interruptAt = 0;
-
-  static int32_t hook(void* context, int32_t /*hdbc*/) {
-    auto* self = static_cast<InterruptingListener*>(context);
-    return ++self->calls == self->interruptAt ? ZVZ_PROGRESS_INTERRUPT : ZVZ_PROGRESS_CONTINUE;
-  }
-};
 
 // A server that stalls after the first rows came: the fetch that goes to it
 // for more is watched, cancelled and given up on like a stalled query.

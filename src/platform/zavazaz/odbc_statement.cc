@@ -281,7 +281,10 @@ Status OdbcStatement::fetchFromBlock(SQLSMALLINT orientation, Row* row) {
 }
 
 void OdbcStatement::readAhead() {
-  if (!listed_ || !wait_ || wait_->lost() || block_.anyCut()) return;
+  // Not where the connection string turned the driver's own mode on: such a
+  // fetch may go to the server for a cursor the library does not close.
+  const bool wholeOrOwnCursor = pieceRows_ == 0 || listed_;
+  if (!wholeOrOwnCursor || !wait_ || wait_->lost() || block_.anyCut()) return;
   rowsRead_ += block_.capacity();
   ahead_ = wait_->start(block_.fetchCall(statement_.get(), SQL_FETCH_NEXT));
 }

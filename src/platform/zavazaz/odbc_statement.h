@@ -19,9 +19,14 @@
 // open in the driver: its statement closes the cursor once its last row was
 // read, and is listed in its connection's OpenCursors until then, which
 // reads the rest of it into the statement before anything else runs on the
-// connection. While one block of its rows is read, the next is fetched on a
-// helper thread, into the block's second set of buffers; the next move that
-// needs it waits for it like any fetch that may wait on the server.
+// connection.
+//
+// A watched query read in blocks, whose rows the driver holds whole or reads
+// in the library's pieces, has its next block fetched on a helper thread
+// while one is read, into the block's second set of buffers: the driver's
+// conversion of the rows (and its read from the server) overlaps the
+// caller's work. The next move that needs it waits for it like any fetch
+// that may wait on the server.
 #pragma once
 
 #include <deque>
@@ -151,9 +156,10 @@ class OdbcStatement final : public Statement {
   // Closes a cursor that the library opened in pieces, once, and takes it
   // off the list.
   void closeOwnCursor();
-  // Of a cursor that the library opened in pieces: starts fetching the block
-  // after the one just fetched, on a helper thread, while this one is read
-  // (unless a value of this one needs the driver's cursor on its row).
+  // Of a watched query whose rows the driver holds whole, or of a cursor
+  // that the library opened in pieces: starts fetching the block after the
+  // one just fetched, on a helper thread, while this one is read (unless a
+  // value of this one needs the driver's cursor on its row).
   void readAhead();
   // Takes the block fetched ahead into *rc's result, waiting as for any
   // fetch that may wait on the server.
