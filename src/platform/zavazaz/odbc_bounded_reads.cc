@@ -111,7 +111,7 @@ bool BoundedReads::canBeExplained(std::string_view sql) {
   return isKey(sql.substr(first, end - first), "select");
 }
 
-bool BoundedReads::planIsLarge(std::string_view firstLine) {
+bool BoundedReads::planIsLarge(std::string_view firstLine, bool parallel) {
   // The figures of the plan's top node, the last pair on the line.
   const auto figure = [&](std::string_view name, std::uint64_t* value) {
     const size_t at = firstLine.rfind(name);
@@ -124,7 +124,13 @@ bool BoundedReads::planIsLarge(std::string_view firstLine) {
   std::uint64_t rows = 0;
   std::uint64_t width = 0;
   if (!figure(" rows=", &rows) || !figure(" width=", &width)) return false;
-  return width > 0 && rows >= (kLargeResultBytes + width - 1) / width;
+  const std::uint64_t large = parallel ? kLargeParallelResultBytes : kLargeResultBytes;
+  return width > 0 && rows >= (large + width - 1) / width;
+}
+
+bool BoundedReads::showsParallelWorkers(std::string_view planLine) {
+  const size_t first = planLine.find_first_not_of(' ');
+  return first != std::string_view::npos && planLine.substr(first).starts_with("Workers Planned:");
 }
 
 BoundedReads::InPieces::InPieces(SQLHDBC dbc)

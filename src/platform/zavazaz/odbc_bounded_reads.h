@@ -15,10 +15,13 @@
 // and for no other: the saves, the catalog loads and a host's own
 // statements are read whole. By default it does so for a watched query
 // whose result the server's planner expects to be large (EXPLAIN, before
-// the query runs: rows x width of at least kLargeResultBytes), and reads
-// the others whole: PostgreSQL never runs a cursor's query in parallel, and
-// a selective search over a large table, whose result is small, takes two
-// to three times as long without its parallel scan. The connection string
+// the query runs: rows x width of at least kLargeResultBytes, or of
+// kLargeParallelResultBytes where the plan is parallel), and reads the
+// others whole: PostgreSQL never runs a cursor's query in parallel, and a
+// selective search over a large table, whose result is small, takes two to
+// three times as long without its parallel scan (and the planner's guess
+// at a Like '%word%' condition's rows may be a few times too many). The
+// connection string
 // may decide instead with the library's own attribute SearchInPieces (which
 // the driver is not given): 1, every watched query in pieces; any other
 // value, none.
@@ -28,7 +31,9 @@
 // While the caller reads one block of such a cursor's rows, the next block
 // is fetched on a helper thread (OdbcStatement::readAhead), so that the
 // server's work for the next piece and the driver's conversion of its
-// values go on beside the caller's work instead of after it.
+// values go on beside the caller's work instead of after it. (A watched
+// result read whole has its blocks fetched ahead the same way, for the
+// driver's conversion alone.)
 //
 // Outside a transaction the driver keeps one open around each cursor until
 // the cursor is closed, and whatever else runs on the connection meanwhile
@@ -37,9 +42,11 @@
 // connection it reads the rest of every such cursor still open into the
 // statement and closes it (see OdbcStatement::readRestAndClose).
 //
-// MariaDB Connector/ODBC (3.1) streams a result only with its option
-// NO_CACHE and a forward-only cursor; the library asks for static cursors,
-// so MariaDB's results are read whole.
+// MariaDB Connector/ODBC (3.1.15) reads every result whole while the query
+// runs, whatever it is asked: its NO_CACHE option (OPTION=1048576) with a
+// forward-only cursor, run directly or prepared, a row or a thousand a
+// fetch, still took the whole of a million rows in the execute. So
+// MariaDB's results are read whole.
 #pragma once
 
 #include <sql.h>
@@ -59,8 +66,10 @@ class BoundedReads {
   static constexpr SQLULEN kWatchedPieceRows = 1000;
 
   // The size of a result, as the planner expects it, from which a watched
-  // query is read in pieces by default.
+  // query is read in pieces by default; where its plan is parallel (which a
+  // cursor would give up), the larger one.
   static constexpr std::uint64_t kLargeResultBytes = std::uint64_t{4} << 20;
+  static constexpr std::uint64_t kLargeParallelResultBytes = std::uint64_t{32} << 20;
 
   // What a connection string asks for watched queries.
   enum class Request {
@@ -95,9 +104,13 @@ class BoundedReads {
   // ever ends a transaction).
   static bool canBeExplained(std::string_view sql);
   // Whether the first line of a plan ("Seq Scan on t  (cost=0.00..52.00
-  // rows=500603 width=148)") expects at least kLargeResultBytes. False for a
-  // line without both figures.
-  static bool planIsLarge(std::string_view firstLine);
+  // rows=500603 width=148)") expects at least kLargeResultBytes, or with
+  // PARALLEL (see showsParallelWorkers) kLargeParallelResultBytes. False for
+  // a line without both figures.
+  static bool planIsLarge(std::string_view firstLine, bool parallel);
+  // Whether a line of a plan shows workers planned ("  Workers Planned: 2"
+  // under a Gather): the plan is parallel.
+  static bool showsParallelWorkers(std::string_view planLine);
 
   // While one lives, the queries that the connection runs are read in
   // pieces of kWatchedPieceRows rows. REQUIRES: piecesOnRequest().

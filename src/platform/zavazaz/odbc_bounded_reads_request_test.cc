@@ -58,25 +58,50 @@ TEST(BoundedReadsRequestTest, OnlyASelectIsExplained) {
   }
 }
 
-// The plan's top node's figures decide: rows x width against 4 MiB.
-TEST(BoundedReadsRequestTest, APlanIsLargeFromFourMebibytesOn) {
+// The plan's top node's figures decide: rows x width against 4 MiB, or
+// 32 MiB for a parallel plan.
+TEST(BoundedReadsRequestTest, APlanIsLargeFromFourMebibytesOnOrThirtyTwoWhenParallel) {
   const struct {
     const char* firstLine;
+    bool parallel;
     bool large;
   } cases[] = {
-      {"Seq Scan on big  (cost=0.00..52223.00 rows=500603 width=148)", true},
-      {"Gather  (cost=1000.00..35723.10 rows=1 width=148)", false},
-      {"Seq Scan on t  (cost=0.00..1.00 rows=29127 width=144)", false},  // 16 bytes short
-      {"Seq Scan on t  (cost=0.00..1.00 rows=29128 width=144)", true},
-      {"Result  (cost=0.00..0.01 rows=1 width=0)", false},
-      {"Seq Scan on t  (cost=0.00..1.00 rows=99999999999999999999 width=8)", true},
-      {"Seq Scan on t  (cost=0.00..1.00 rows=x width=8)", false},
-      {"Seq Scan on t  (cost=0.00..1.00 width=8)", false},
-      {"", false},
+      {"Seq Scan on big  (cost=0.00..52223.00 rows=500603 width=148)", false, true},
+      {"Gather  (cost=1000.00..35723.10 rows=1 width=148)", true, false},
+      {"Seq Scan on t  (cost=0.00..1.00 rows=29127 width=144)", false, false},  // 16 bytes short
+      {"Seq Scan on t  (cost=0.00..1.00 rows=29128 width=144)", false, true},
+      // A selective search's guess at a million records, 7 MB: the parallel
+      // scan is kept.
+      {"Gather  (cost=1000.00..50558.40 rows=29114 width=245)", true, false},
+      {"Gather  (cost=1000.00..1.00 rows=233016 width=144)", true, false},  // 128 bytes short
+      {"Gather  (cost=1000.00..1.00 rows=233017 width=144)", true, true},
+      {"Result  (cost=0.00..0.01 rows=1 width=0)", false, false},
+      {"Seq Scan on t  (cost=0.00..1.00 rows=99999999999999999999 width=8)", true, true},
+      {"Seq Scan on t  (cost=0.00..1.00 rows=x width=8)", false, false},
+      {"Seq Scan on t  (cost=0.00..1.00 width=8)", false, false},
+      {"", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.firstLine);
-    EXPECT_EQ(BoundedReads::planIsLarge(c.firstLine), c.large);
+    EXPECT_EQ(BoundedReads::planIsLarge(c.firstLine, c.parallel), c.large);
+  }
+}
+
+TEST(BoundedReadsRequestTest, APlanIsParallelWhereItPlansWorkers) {
+  const struct {
+    const char* line;
+    bool parallel;
+  } cases[] = {
+      {"  Workers Planned: 2", true},
+      {"        Workers Planned: 4", true},
+      {"Gather  (cost=1000.00..50558.40 rows=29114 width=245)", false},
+      {"  ->  Parallel Seq Scan on bench1  (cost=0.00..46647.00 rows=12131 width=245)", false},
+      {"        Filter: ((f01)::text ~~ '%Workers Planned:%'::text)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(BoundedReads::showsParallelWorkers(c.line), c.parallel);
   }
 }
 

@@ -279,9 +279,10 @@ TEST_P(BoundedReadsTest, AWatchedQueryIsReadInPiecesAndEndsItsTransactionAtItsEn
 }
 
 // By default a watched query is read in pieces where the server's planner
-// expects a large result, and whole where it expects a small one (which
-// keeps a selective search's parallel scan); a statement that is not a
-// Select is never explained.
+// expects a large result, and whole where it expects a small one, or one
+// not quite so small from a parallel plan (which keeps a selective
+// search's parallel scan); a statement that is not a Select is never
+// explained.
 TEST_P(BoundedReadsTest, ByDefaultAWatchedQueryIsReadInPiecesWhereItsResultIsExpectedLarge) {
   if (!IsPostgreSql(GetParam())) GTEST_SKIP() << "MariaDB's results are read whole";
   const struct {
@@ -308,7 +309,32 @@ TEST_P(BoundedReadsTest, ByDefaultAWatchedQueryIsReadInPiecesWhereItsResultIsExp
     odbc_FreeStmtHandle(hstmt);
     EXPECT_EQ(sessionState(observer, pid), "idle");
   }
+  // About 6 MiB expected: read in pieces from a serial plan, and whole where
+  // the server would run it in parallel (as the session's costs make it).
+  ASSERT_EQ(odbc_ExecSQL(observer, "Drop Table If Exists tesk_data.ZT_PARALLEL"), 1);
+  ASSERT_EQ(odbc_ExecSQL(observer,
+                         "Create Table tesk_data.ZT_PARALLEL As"
+                         " Select g, 'ZQLONG' || g As t From generate_series(1, 400000) g"),
+            1)
+      << zvz_LastError(observer);
+  ASSERT_EQ(odbc_ExecSQL(observer, "Analyze tesk_data.ZT_PARALLEL"), 1);
+  for (const bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel ? "parallel" : "serial");
+    if (parallel) {
+      for (const char* set : {"Set parallel_setup_cost = 0", "Set parallel_tuple_cost = 0",
+                              "Set min_parallel_table_scan_size = 0"}) {
+        ASSERT_EQ(odbc_ExecSQL(hdbc, set), 1) << zvz_LastError(hdbc);
+      }
+    }
+    const int32_t hstmt = ExecSQL(hdbc, "Select g, t From tesk_data.ZT_PARALLEL Order By g");
+    ASSERT_GT(hstmt, 0) << zvz_LastError(hdbc);
+    ASSERT_TRUE(moveOn(hstmt, 2));
+    EXPECT_EQ(fetch(hstmt, 2), "ZQLONG2");
+    EXPECT_EQ(sessionState(observer, pid), parallel ? "idle" : "idle in transaction");
+    odbc_FreeStmtHandle(hstmt);
+  }
   ASSERT_EQ(zvz_SetProgressHook(hdbc, nullptr, nullptr), 1);
+  EXPECT_EQ(odbc_ExecSQL(observer, "Drop Table tesk_data.ZT_PARALLEL"), 1);
 }
 
 // What else runs on the connection while a watched query's cursor is open

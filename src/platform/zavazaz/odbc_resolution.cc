@@ -128,8 +128,16 @@ bool OdbcConnection::expectsLargeResult(const std::string& sql) {
   }
   Row row = Row::kNone;
   std::string firstLine;
-  return plan->moveNext(&row).isOk() && row == Row::kCurrent &&
-         plan->text(1, &firstLine) == Value::kText && BoundedReads::planIsLarge(firstLine);
+  if (!plan->moveNext(&row).isOk() || row != Row::kCurrent ||
+      plan->text(1, &firstLine) != Value::kText) {
+    return false;
+  }
+  bool parallel = false;
+  std::string line;
+  while (!parallel && plan->moveNext(&row).isOk() && row == Row::kCurrent) {
+    parallel = plan->text(1, &line) == Value::kText && BoundedReads::showsParallelWorkers(line);
+  }
+  return BoundedReads::planIsLarge(firstLine, parallel);
 }
 
 Status OdbcConnection::query(std::string_view sql, std::unique_ptr<Statement>* statement) {
