@@ -79,18 +79,6 @@ std::vector<std::string> Targets(const TestServer& server, const std::string& ta
   return {target, target + kInPieces, target + kSearchInPieces};
 }
 
-// Interrupts the query of the connection it listens to at its call number
-// interruptAt (0: never), counting its calls.
-struct InterruptingListener {
-  int calls = 0;
-  int interruptAt = 0;
-
-  static int32_t hook(void* context, int32_t /*hdbc*/) {
-    auto* self = static_cast<InterruptingListener*>(context);
-    return ++self->calls == self->interruptAt ? ZVZ_PROGRESS_INTERRUPT : ZVZ_PROGRESS_CONTINUE;
-  }
-};
-
 // The first row again after rows were read: from the middle of the result,
 // from its end, and inside a transaction; watched (its next block then read
 // ahead, with another query run on the connection meanwhile) or not.

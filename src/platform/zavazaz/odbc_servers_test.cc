@@ -695,18 +695,6 @@ TEST_P(ServerTest, ALostConnectionFailsEveryCallWithoutACrash) {
   EXPECT_EQ(query(connect(), "Select A From TESK_DATA." + t, 1), Rows{{"1"}});
 }
 
-// Interrupts the query of the connection it listens to at its call number
-// INTERRUPT_AT (0: never), counting its calls.
-struct InterruptingListener {
-  int calls = 0;
-  int interruptAt = 0;
-
-  static int32_t hook(void* context, int32_t /*hdbc*/) {
-    auto* self = static_cast<InterruptingListener*>(context);
-    return ++self->calls == self->interruptAt ? ZVZ_PROGRESS_INTERRUPT : ZVZ_PROGRESS_CONTINUE;
-  }
-};
-
 TEST_P(ServerTest, AnInterruptedQueryIsCancelledOnTheServer) {
   InterruptingListener listener;
   listener.interruptAt = 40;  // some 200 ms into the query

@@ -58,4 +58,17 @@ std::string fetch(int32_t hstmt, int32_t column);
 // fails.
 Rows ReadRows(int32_t hdbc, const std::string& sql, int columns);
 
+// A progress hook (zvz_SetProgressHook, with the listener as its context)
+// that interrupts the query of the connection it listens to at its call
+// number interruptAt (0: never), counting its calls.
+struct InterruptingListener {
+  int calls = 0;
+  int interruptAt = 0;
+
+  static int32_t hook(void* context, int32_t /*hdbc*/) {
+    auto* self = static_cast<InterruptingListener*>(context);
+    return ++self->calls == self->interruptAt ? ZVZ_PROGRESS_INTERRUPT : ZVZ_PROGRESS_CONTINUE;
+  }
+};
+
 }  // namespace zavazaz::testing
