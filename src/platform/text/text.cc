@@ -104,7 +104,23 @@ bool localeIsUtf8OrAscii() {
   return true;
 }
 
-// Runs iconv over the whole input; characters the target cannot hold become '?'.
+// The bytes at IN (INLEFT of them) that iconv could not convert, to be
+// written as one '?': the whole of a UTF-8 character, or one byte of any
+// other codeset or of broken UTF-8.
+size_t unconvertibleBytes(bool fromUtf8, const char* in, size_t inLeft) {
+  if (!fromUtf8) return 1;
+  const auto lead = static_cast<unsigned char>(in[0]);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  size_t bytes = 1;
+  while (bytes < length && bytes < inLeft &&
+         (static_cast<unsigned char>(in[bytes]) & 0xC0) == 0x80) {
+    ++bytes;
+  }
+  return bytes;
+}
+
+// Runs iconv over the whole input; characters the target cannot hold become
+// one '?' each.
 std::string convert(const char* to, const char* from, std::string_view input) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
@@ -120,9 +136,10 @@ std::string convert(const char* to, const char* from, std::string_view input) {
       out.resize(out.size() * 2);
       dst = out.data() + used;
       outLeft = out.size() - used;
-    } else {  // EILSEQ or EINVAL: skip one input byte, write '?'
-      ++in;
-      --inLeft;
+    } else {  // EILSEQ or EINVAL: skip the character, write '?'
+      const size_t skipped = unconvertibleBytes(std::strcmp(from, "UTF-8") == 0, in, inLeft);
+      in += skipped;
+      inLeft -= skipped;
       if (outLeft == 0) {
         const size_t used = static_cast<size_t>(dst - out.data());
         out.resize(out.size() * 2);

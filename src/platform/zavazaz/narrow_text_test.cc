@@ -42,6 +42,16 @@ TEST(GbkLocaleTest, ConvertsAndCutsInTheLocaleCodeset) {
   EXPECT_EQ(utf8FromNarrow(gbk), utf8);
   EXPECT_EQ(fittingLength(gbk, 4), 3u);  // a and 中; 文 would straddle the limit
   EXPECT_EQ(fittingLength(gbk, 2), 1u);
+  // A character the codeset lacks becomes one '?', however long its UTF-8.
+  const struct {
+    const char* utf8;
+    const char* gbk;
+  } lacking[] = {
+      {"aȷb", "a?b"},        // 2 bytes of UTF-8
+      {"ก中", "?\xD6\xD0"},  // Thai ko kai (3 bytes), then 中
+      {"😀!", "?!"},          // an emoji, 4 bytes
+  };
+  for (const auto& c : lacking) EXPECT_EQ(narrowFromUtf8(c.utf8), c.gbk) << c.utf8;
 }
 
 }  // namespace
