@@ -104,21 +104,6 @@ bool localeIsUtf8OrAscii() {
   return true;
 }
 
-// The bytes at IN (INLEFT of them) that iconv could not convert, to be
-// written as one '?': the whole of a UTF-8 character, or one byte of any
-// other codeset or of broken UTF-8.
-size_t unconvertibleBytes(bool fromUtf8, const char* in, size_t inLeft) {
-  if (!fromUtf8) return 1;
-  const auto lead = static_cast<unsigned char>(in[0]);
-  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  size_t bytes = 1;
-  while (bytes < length && bytes < inLeft &&
-         (static_cast<unsigned char>(in[bytes]) & 0xC0) == 0x80) {
-    ++bytes;
-  }
-  return bytes;
-}
-
 // Runs iconv over the whole input; characters the target cannot hold become
 // one '?' each.
 std::string convert(const char* to, const char* from, std::string_view input) {
@@ -136,8 +121,9 @@ std::string convert(const char* to, const char* from, std::string_view input) {
       out.resize(out.size() * 2);
       dst = out.data() + used;
       outLeft = out.size() - used;
-    } else {  // EILSEQ or EINVAL: skip the character, write '?'
-      const size_t skipped = unconvertibleBytes(std::strcmp(from, "UTF-8") == 0, in, inLeft);
+    } else {  // EILSEQ or EINVAL: skip the character (a byte if not UTF-8), write '?'
+      const size_t skipped =
+          std::strcmp(from, "UTF-8") == 0 ? utf8PrefixLength(std::string_view(in, inLeft), 1) : 1;
       in += skipped;
       inLeft -= skipped;
       if (outLeft == 0) {
