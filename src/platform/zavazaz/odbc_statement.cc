@@ -284,7 +284,9 @@ void OdbcStatement::readAhead() {
   // Not where the connection string turned the driver's own mode on: such a
   // fetch may go to the server for a cursor the library does not close.
   const bool wholeOrOwnCursor = pieceRows_ == 0 || listed_;
-  if (!wholeOrOwnCursor || !wait_ || wait_->lost() || block_.anyCut()) return;
+  // A block shorter than the rowset was the result's last: nothing is ahead.
+  const bool last = block_.rows() < block_.capacity();
+  if (!wholeOrOwnCursor || last || !wait_ || wait_->lost() || block_.anyCut()) return;
   rowsRead_ += block_.capacity();
   ahead_ = wait_->start(block_.fetchCall(statement_.get(), SQL_FETCH_NEXT));
 }
